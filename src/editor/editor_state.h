@@ -1,0 +1,81 @@
+// The editor's shared state and its key codes: EditorState, KeyCode,
+// GetKeyCode, and the Editor context that every screen is handed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "files/image_array.h"
+#include "platform/machine.h"
+
+namespace pm {
+
+// The one state record of a running editor, owned by its Editor and passed by
+// reference. All numeric fields hold whole numbers.
+struct EditorState {
+  int currentColour = 0;
+  int backgroundColour = 0;
+  // 999, 0, 999, 0 means that no crop rectangle has been chosen yet.
+  int cropTop = 999;
+  int cropBottom = 0;
+  int cropLeft = 999;
+  int cropRight = 0;
+  int quitRequested = 0;
+  // 1 while the drawing holds nothing unsaved; every cell set clears it.
+  int imageSaved = 1;
+  ImageArray imageBuffer = NewImageBuffer();
+  int mousePresent = 0;
+  // Top-left interior pixel of the cell under the crosshair: 1, 11, ..., 391
+  // and 1, 11, ..., 291.
+  int cursorX = 1;
+  int cursorY = 1;
+};
+
+// The key string's first byte plus 256 x its second byte: an ordinary key
+// gives its character code, an extended key its scan code x 256.
+using KeyCode = std::uint16_t;
+
+namespace key {
+constexpr KeyCode kEnter = 0x000D, kEscape = 0x001B, kSpace = 0x0020;
+constexpr KeyCode kDigit2 = 0x0032, kDigit4 = 0x0034, kDigit6 = 0x0036, kDigit8 = 0x0038;
+constexpr KeyCode kF1 = 0x3B00, kF2 = 0x3C00, kF3 = 0x3D00, kF4 = 0x3E00, kF5 = 0x3F00, kF10 = 0x4400, kF12 = 0x8600;
+constexpr KeyCode kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00;
+}  // namespace key
+
+KeyCode KeyCodeOf(const std::string& keyString);
+// Polls until a key arrives (every poll is an input read, so the host paces
+// the loop) and returns its code.
+KeyCode GetKeyCode(Machine& pc);
+
+// A sprite: an ImageArray built at start-up.
+struct Sprites {
+  ImageArray cursorSprite;
+  ImageArray arrowRightSprite;
+  ImageArray arrowLeftSprite;
+  std::array<ImageArray, 12> logoSprites;
+  std::array<ImageArray, 2> versionDigitSprites;
+};
+
+// The three frame lines of the help panel, composed once at start-up.
+struct PanelFrameLines {
+  std::string panelTopBorder;
+  std::string panelDivider;
+  std::string panelBottomBorder;
+};
+
+// Everything one running editor owns. The screen, keyboard and mouse are the
+// machine's, which the editor is given.
+struct Editor {
+  explicit Editor(Machine& machine) : pc(machine) {}
+  Machine& pc;
+  EditorState state;
+  Sprites sprites;
+  PanelFrameLines frame;
+  // The load list's names, slots 1..50 (slot 0 unused). It lives for the
+  // whole run and is never cleared. Slots hold whole names; the list shows
+  // them cut or padded to 12 characters.
+  std::array<std::string, 51> fileNameTable;
+};
+
+}  // namespace pm

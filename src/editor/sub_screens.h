@@ -1,0 +1,23 @@
+// The screens the main edit loop hands over to and that live in other
+// subsystems (files/, mouse/). The program wires them in; the editor core
+// depends on none of them. Each runs to completion and returns; the main loop
+// has taken the crosshair off before the call and redraws its menu and the
+// crosshair after it.
+#pragma once
+
+namespace pm {
+
+struct Editor;
+
+class SubScreens {
+ public:
+  virtual ~SubScreens() = default;
+  // F4, only when a mouse is present.
+  virtual void MouseDrawingMode(Editor& editor) = 0;
+  // F5.
+  virtual void UtilitiesMenu(Editor& editor) = 0;
+  // F10; sets state.quitRequested when the user leaves the program.
+  virtual void SaveExitMenu(Editor& editor) = 0;
+};
+
+}  // namespace pm

@@ -1,0 +1,64 @@
+// The one small interface between the emulated PC and whatever runs it: the
+// window host (SDL2) or the scripted run. Nothing outside platform/hosts/
+// implements it, and the editor never sees it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/screen.h"
+
+namespace pm {
+
+// What a host may see of the PC and do to it.
+class HostPort {
+ public:
+  virtual ~HostPort() = default;
+  virtual void PressKey(KeyStroke key) = 0;
+  virtual void MovePointer(int x, int y) = 0;
+  virtual void SetButton(MouseButton button, bool down) = 0;
+  virtual const Screen& Display() const = 0;
+  virtual const MouseDriver& Mouse() const = 0;
+  // True while the drawing holds changes not yet saved; a host asks before it
+  // lets a window close end the program.
+  virtual bool HasUnsavedChanges() const = 0;
+};
+
+// Thrown by a host from ReadInput or Wait to end the run: the script ran out,
+// or the window was closed. The program runner catches it.
+struct RunEnded {
+  enum class Reason { ScriptEnd, WindowClosed };
+  Reason reason;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Called at every input read of the program: each key poll and each
+  // mouse-driver request for position, presses or held buttons. The host
+  // delivers the input that is due through `pc` (keys into the buffer, the
+  // pointer and buttons into the driver) and lets its clock move on. When
+  // nothing is waiting, a real-time host may block here for a few
+  // milliseconds, so a polling loop in the program is not a busy wait. The
+  // host also shows a new frame here when the display changed.
+  virtual void ReadInput(HostPort& pc) = 0;
+
+  // A timed wait (Pause): returns at `deadlineMs` or as soon as a key has been
+  // pressed during the wait, whichever comes first. Other input that falls due
+  // meanwhile is delivered too.
+  virtual void Wait(HostPort& pc, std::uint64_t deadlineMs) = 0;
+
+  // Milliseconds since the start of the run (virtual in the scripted run).
+  virtual std::uint64_t NowMs() const = 0;
+
+  // The bell: a short tone, or a count.
+  virtual void Bell() = 0;
+
+  // The program is about to end or to block outside ReadInput: show the
+  // display as it is now.
+  virtual void Flush(HostPort& pc) = 0;
+};
+
+}  // namespace pm

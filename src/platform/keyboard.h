@@ -1,0 +1,55 @@
+// The BIOS keyboard buffer: keystrokes wait here, each as a character byte and
+// a scan code, until the program takes them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace pm {
+
+// Scan codes of the keys the editor and the scripted run name.
+namespace scan {
+constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65, kF8 = 66, kF9 = 67,
+                       kF10 = 68, kF11 = 133, kF12 = 134;
+constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81,
+                       kIns = 82, kDel = 83;
+}  // namespace scan
+
+// A character code of 0 marks an extended key (function keys, arrows, Alt
+// combinations), whose meaning is in the scan code alone.
+struct KeyStroke {
+  std::uint8_t charCode = 0;
+  std::uint8_t scanCode = 0;
+  bool operator==(const KeyStroke&) const = default;
+};
+
+// An ordinary key with its character code; the scan code is informative only.
+KeyStroke OrdinaryKey(std::uint8_t charCode, std::uint8_t scanCode = 0);
+KeyStroke ExtendedKey(std::uint8_t scanCode);
+
+class Keyboard {
+ public:
+  // A PC's buffer holds 15 keystrokes; further ones are dropped (the PC beeps,
+  // we do not).
+  static constexpr std::size_t kCapacity = 15;
+
+  void Push(KeyStroke key);
+  bool Waiting() const { return !buffer_.empty(); }
+  std::optional<KeyStroke> Take();
+  void Flush() { buffer_.clear(); }
+  // Counts every keystroke ever pushed, so a wait can tell a new key from one
+  // that was already there.
+  std::uint64_t PushCount() const { return pushCount_; }
+
+ private:
+  std::deque<KeyStroke> buffer_;
+  std::uint64_t pushCount_ = 0;
+};
+
+// The key string of BASIC's INKEY$: "" for none, one byte for an ordinary
+// key, a zero byte and the scan code for an extended one.
+std::string KeyString(const std::optional<KeyStroke>& key);
+
+}  // namespace pm

@@ -1,0 +1,133 @@
+// The EGA display of the emulated PC: mode 9 (640 x 350, 16 colours, two
+// pages) with its 80 x 25 text grid, and text mode 0 for the start and the
+// end of a run. Every drawing operation of the editor goes through here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pm {
+
+constexpr int kPageWidth = 640;
+constexpr int kPageHeight = 350;
+constexpr int kPageCount = 2;
+constexpr int kTextRows = 25;
+constexpr int kTextColumns = 80;
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 14;
+constexpr int kColourCount = 16;
+
+// One display page: a colour number 0..15 per pixel, row after row.
+struct Page {
+  std::array<std::uint8_t, kPageWidth * kPageHeight> pixels{};
+  std::uint8_t At(int x, int y) const { return pixels[y * kPageWidth + x]; }
+};
+
+// The numeric codes are those of the screen service.
+enum class PutAction { Or = 0, And = 1, Preset = 2, Pset = 3, Xor = 4 };
+
+class Bell;  // see machine.h: the screen rings it for PrintText's code 7
+
+class Screen {
+ public:
+  // Starts in text mode 0, as DOS leaves the display, text colour 7.
+  Screen();
+
+  // Mode 9 with pages (activePage, visualPage); switching pages while mode 9
+  // is already set keeps both pages' contents. Entering mode 9 from another
+  // mode clears both pages. Mode 0 is the cleared text screen. A page other
+  // than 0 or 1 is an "Illegal function call".
+  void SetScreen(int mode, std::optional<int> activePage = {}, std::optional<int> visualPage = {});
+  void SetViewport(int x1, int y1, int x2, int y2);
+  // Mode 9: the viewport of the active page becomes colour 0, pixels outside
+  // it are kept. Mode 0: the whole screen. The text cursor goes home.
+  void ClearScreen();
+  void SetTextColour(int foreground);  // above 15: "Illegal function call"
+  int TextColour() const { return textColour_; }
+
+  // Omitted arguments keep their value. Rows 1..24 (25 is reachable only by
+  // printing), columns 1..80, cursorVisible 0..1, scan lines 0..31; anything
+  // else is an "Illegal function call". In mode 9 no text cursor is shown.
+  void Locate(std::optional<int> row, std::optional<int> column = {}, std::optional<int> cursorVisible = {},
+              std::optional<int> startLine = {}, std::optional<int> stopLine = {});
+  int CursorColumn() const { return cursorColumn_; }
+  int CursorRow() const { return cursorRow_; }
+  bool TextCursorVisible() const { return cursorVisible_ != 0; }
+  int CursorStartLine() const { return cursorStartLine_; }
+  int CursorStopLine() const { return cursorStopLine_; }
+
+  // Writes `text` (code page 437 bytes) at the text cursor, one 8 x 14 cell
+  // per character repainted whole: glyph pixels in the text colour, the rest
+  // colour 0. Text is never clipped by the viewport. A text that does not fit
+  // between a cursor column other than 1 and column 80 starts at column 1 of
+  // the next row; a longer one wraps at column 80. Codes 7 (bell), 9 (next tab
+  // stop, every 8 columns), 10 and 13 (next row, column 1), 11 (home), 12
+  // (clear, home) and 28..31 (cursor right, left, up, down) act instead of
+  // drawing. Moving below row 24 scrolls rows 1..24 up by one text row.
+  // endLine then moves the cursor to column 1 of the next row.
+  void PrintText(std::string_view text, bool endLine);
+
+  // End points and corners included, clipped to the viewport. DrawLine
+  // without a colour uses the text colour.
+  void DrawLine(int x1, int y1, int x2, int y2, std::optional<int> colour = {});
+  void DrawBox(int x1, int y1, int x2, int y2, int colour);
+  void FillBox(int x1, int y1, int x2, int y2, int colour);
+  void SetPixel(int x, int y, int colour);  // outside the viewport: nothing
+  int GetPixel(int x, int y) const;         // outside the viewport: -1
+
+  // The packed GET/PUT layout of mode 9 in 16-bit words: width, height, then
+  // per row the four plane-rows of ceil(w / 8) bytes, leftmost pixel in the
+  // high bit, bytes stored little-endian in the words. Capture writes the
+  // rectangle (corners in either order) into `buffer` from `startElement`;
+  // a buffer too small for it, or a rectangle outside the viewport, is an
+  // "Illegal function call" with nothing written. Put draws `image` with its
+  // top-left at (x, y); any part outside the viewport, or an image shorter
+  // than its header implies, is an "Illegal function call" with nothing drawn.
+  void CaptureImage(int x1, int y1, int x2, int y2, std::span<std::int16_t> buffer, std::size_t startElement = 0) const;
+  void PutImage(int x, int y, std::span<const std::int16_t> image, PutAction action);
+
+  int Mode() const { return mode_; }
+  int ActivePage() const { return activePage_; }
+  int VisualPage() const { return visualPage_; }
+  const Page& PageAt(int index) const { return pages_[index]; }
+  // What the display shows now: the visual page in mode 9, the rendered text
+  // screen in mode 0 (80 x 25 cells of 8 x 14 cover the same 640 x 350).
+  const Page& ShownPage() const;
+  // The last graphics page that was shown, kept when the run returns to text
+  // mode; the text screen when no graphics page was ever shown.
+  const Page& LastShownGraphicsPage() const;
+  bool EverShownGraphics() const { return everShownGraphics_; }
+  // Grows whenever what the display shows may have changed; hosts compare it
+  // to decide whether a new frame is needed.
+  std::uint64_t Version() const { return version_; }
+
+  // PrintText's code 7 rings this bell when set.
+  void SetBell(Bell* bell) { bell_ = bell; }
+
+ private:
+  void Changed(int page);
+  void DrawGlyph(int row, int column, std::uint8_t code);
+  void AdvanceLine();
+  Page& Active();
+  bool InViewport(int x, int y) const;
+
+  std::array<Page, kPageCount> pages_{};
+  Page textPage_{};
+  Page lastGraphics_{};
+  int mode_ = 0;
+  int activePage_ = 0;
+  int visualPage_ = 0;
+  int viewX1_ = 0, viewY1_ = 0, viewX2_ = kPageWidth - 1, viewY2_ = kPageHeight - 1;
+  int textColour_ = 7;
+  int cursorRow_ = 1, cursorColumn_ = 1;
+  int cursorVisible_ = 0, cursorStartLine_ = 0, cursorStopLine_ = 0;
+  bool everShownGraphics_ = false;
+  std::uint64_t version_ = 0;
+  Bell* bell_ = nullptr;
+};
+
+}  // namespace pm
