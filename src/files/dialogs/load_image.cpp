@@ -1,0 +1,182 @@
+#include "files/dialogs/load_image.h"
+
+#include <fstream>
+#include <optional>
+
+#include "editor/panels.h"
+#include "editor/tablet.h"
+#include "editor/work_area.h"
+#include "files/dialogs/file_failure.h"
+#include "files/dialogs/file_list.h"
+#include "files/memory_image_file.h"
+#include "platform/fatal_error.h"
+
+namespace pm {
+
+namespace {
+
+constexpr std::string_view kBlankLine = "                 ";
+
+constexpr PanelText kPositionPanel{
+    "      HELP       ",
+    {"\x18 Cursor Up      ", "\x19 Cursor Down    ", "\x1B Cursor Left    ", "\x1A Cursor Right   ", kBlankLine,
+     "Use arrow keys to", "position Your   ", "Image within the", "Image Window.   ", kBlankLine, "<ESC> to Return "}};
+
+constexpr int kImageWindowWidth = kImageRight - kImageLeft + 1;
+constexpr int kImageWindowHeight = kImageBottom - kImageTop + 1;
+constexpr int kMenuTextColour = 7;
+
+// The length word of a memory image's header: how many data bytes the file
+// says it holds. LoadMemoryImage has already made sure that the file holds
+// them all.
+std::optional<int> StoredDataLength(const std::string& name) {
+  std::ifstream file(name, std::ios::binary);
+  unsigned char header[kMemoryImageHeaderBytes] = {};
+  if (!file.read(reinterpret_cast<char*>(header), kMemoryImageHeaderBytes)) return std::nullopt;
+  return header[5] | (header[6] << 8);
+}
+
+// Only an image the save could have written is drawn: one that fits the
+// image window and whose rows all lie in the file's data.
+FileResult CheckImageFitsFile(const ImageArray& image, const std::string& name) {
+  const int width = ImageWidth(image);
+  const int height = ImageHeight(image);
+  const std::optional<int> length = StoredDataLength(name);
+  const bool fits = width >= 1 && width <= kImageWindowWidth && height >= 1 && height <= kImageWindowHeight && length &&
+                    ImageArrayBytes(width, height) <= *length;
+  if (fits) return std::nullopt;
+  return FileError{kBadFileMode, name + " does not hold an image of at most 40 x 30 pixels"};
+}
+
+void DrawImageAt(Editor& editor, int x, int y) {
+  Screen& screen = editor.pc.screen();
+  screen.FillBox(kImageLeft, kImageTop, kImageRight, kImageBottom, editor.state.backgroundColour);
+  screen.PutImage(x, y, editor.state.imageBuffer, PutAction::Xor);
+}
+
+// Moves a smaller image a pixel at a time inside the image window until
+// Escape; a step that would take any of it outside beeps.
+void PositionImage(Editor& editor) {
+  Machine& pc = editor.pc;
+  EditorState& state = editor.state;
+  ShowPanel(pc.screen(), kPositionPanel, kMenuTextColour);
+  // An image moved into place is no crop of the drawing: no rectangle is
+  // chosen until the next save.
+  state.cropTop = 999;
+  state.cropBottom = 0;
+  state.cropLeft = 999;
+  state.cropRight = 0;
+  int x = kImageLeft;
+  int y = kImageTop;
+  const int width = ImageWidth(state.imageBuffer);
+  const int height = ImageHeight(state.imageBuffer);
+
+  for (;;) {
+    const KeyCode key = GetKeyCode(pc);
+    int dx = 0;
+    int dy = 0;
+    bool allowed = false;
+    switch (key) {
+      case key::kRight:
+      case key::kDigit6:
+        dx = 1;
+        allowed = x + width < kImageRight + 1;
+        break;
+      case key::kLeft:
+      case key::kDigit4:
+        dx = -1;
+        allowed = x > kImageLeft;
+        break;
+      case key::kDown:
+      case key::kDigit2:
+        dy = 1;
+        allowed = y + height < kImageBottom + 1;
+        break;
+      case key::kUp:
+      case key::kDigit8:
+        dy = -1;
+        allowed = y > kImageTop;
+        break;
+      case key::kEscape:
+        RebuildTablet(editor);
+        return;
+      default:
+        break;
+    }
+    if (!allowed) {
+      pc.Beep();
+      continue;
+    }
+    x += dx;
+    y += dy;
+    DrawImageAt(editor, x, y);
+  }
+}
+
+}  // namespace
+
+void RebuildTablet(Editor& editor) {
+  Screen& screen = editor.pc.screen();
+  ShowMessage(screen, "Reloading Main Drawing Tablet.");
+  PaintTabletFromImageWindow(editor);
+  BlankMessageLine(screen);
+}
+
+void ReadImageFile(Editor& editor, const std::string& name) {
+  Screen& screen = editor.pc.screen();
+  EditorState& state = editor.state;
+  state.imageBuffer = NewImageBuffer();
+  screen.Locate(kMessageRow, 1);
+  screen.PrintText("Loading file ", false);
+  screen.PrintText(name, true);
+
+  FileResult failure = LoadMemoryImage(name, state.imageBuffer);
+  if (!failure) failure = CheckImageFitsFile(state.imageBuffer, name);
+  if (failure) {
+    // Nothing of a refused file stays behind in the buffer.
+    state.imageBuffer = NewImageBuffer();
+    ReportFileFailure(editor, *failure);
+    return;
+  }
+
+  // Over a background of colour 0 the XOR shows the stored colours as they
+  // are; over another it mixes them with the background.
+  DrawImageAt(editor, kImageLeft, kImageTop);
+  BlankMessageLine(screen);
+  ShowMessage(screen, "Load Complete");
+  editor.pc.Pause(1);
+  BlankMessageLine(screen);
+
+  if (ImageWidth(state.imageBuffer) == kImageWindowWidth && ImageHeight(state.imageBuffer) == kImageWindowHeight) {
+    RebuildTablet(editor);
+  } else {
+    PositionImage(editor);
+  }
+}
+
+void LoadImage(Editor& editor) {
+  Machine& pc = editor.pc;
+  Screen& screen = pc.screen();
+  if (editor.state.imageSaved != 0) {
+    if (const std::optional<std::string> name = ChooseImageFile(editor)) ReadImageFile(editor, *name);
+    return;
+  }
+
+  ShowMessage(screen, "Your Current Image has NOT been saved, Continue with Load (Y/N)");
+  const char answer = WaitForYesNo(pc);
+  BlankMessageLine(screen);
+  if (answer == 'N') {
+    BlankMessageLine(screen);
+    ShowMessage(screen, "Load file Terminated");
+    pc.Pause(1);
+    BlankMessageLine(screen);
+    BlankMessageLine(screen);
+    return;
+  }
+  // The drawing goes at once, even if the list is then left with Escape.
+  ClearDrawing(editor);
+  if (const std::optional<std::string> name = ChooseImageFile(editor)) ReadImageFile(editor, *name);
+  BlankMessageLine(screen);
+}
+
+}  // namespace pm

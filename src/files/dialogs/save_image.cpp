@@ -1,0 +1,145 @@
+#include "files/dialogs/save_image.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+#include "editor/panels.h"
+#include "editor/work_area.h"
+#include "files/dialogs/file_failure.h"
+#include "files/dialogs/save_exit_menu.h"
+#include "files/line_input.h"
+#include "files/memory_image_file.h"
+#include "files/source_program.h"
+#include "platform/fatal_error.h"
+
+namespace pm {
+
+namespace {
+
+constexpr std::string_view kBlankLine = "                 ";
+
+// It leaves the text colour at 14, so the prompts and messages of the save
+// that follow are yellow until the menu's panel is drawn again.
+constexpr PanelText kSaveOptionsPanel{
+    "      HELP       ",
+    {"Save Option?     ", kBlankLine, "A) Bsave to file ", "B) QB Source     ", "C) Both          ",
+     "D) No Save       ", kBlankLine, "Note: Only files ", "in Bsave format  ", "can be reloaded. ", kBlankLine}};
+
+// EditField's exit codes that close a name field; Escape keeps what was typed.
+constexpr int kFieldEnter = 13;
+constexpr int kFieldEscape = 27;
+
+constexpr int kFileNameFirstColumn = 51, kFileNameLastColumn = 58;
+constexpr int kArrayNameFirstColumn = 49, kArrayNameLastColumn = 56;
+
+std::string ReadNameField(Machine& pc, std::string text, int firstColumn, int lastColumn) {
+  int exitKey = 0;
+  while (exitKey != kFieldEnter && exitKey != kFieldEscape) {
+    EditField(pc, text, firstColumn, lastColumn, kMessageRow, exitKey);
+  }
+  return text;
+}
+
+bool WritesImageFile(SaveOption option) { return option == SaveOption::ImageFile || option == SaveOption::Both; }
+bool WritesSourceProgram(SaveOption option) {
+  return option == SaveOption::SourceProgram || option == SaveOption::Both;
+}
+
+// Captures the crop rectangle into a fresh imageBuffer, asks for the names
+// and writes the chosen files. With both files chosen, a failed ".img" stops
+// the save before the ".bas" is asked for, so nothing is half done.
+FileResult CaptureAndWrite(Editor& editor, SaveOption option) {
+  Machine& pc = editor.pc;
+  Screen& screen = pc.screen();
+  EditorState& state = editor.state;
+
+  const int width = std::abs(state.cropRight - state.cropLeft) + 1;
+  const int height = std::abs(state.cropBottom - state.cropTop) + 1;
+  const int elementCount = ImageArrayElements(width, height);
+  state.imageBuffer = NewImageBuffer();
+  screen.CaptureImage(state.cropLeft, state.cropTop, state.cropRight, state.cropBottom, state.imageBuffer, 0);
+
+  ShowMessage(screen, "Enter name of output file (EXT will be appended)?");
+  const std::string fileName = ReadNameField(pc, " ", kFileNameFirstColumn, kFileNameLastColumn);
+  BlankMessageLine(screen);
+  // An empty name would make the hidden file ".img", which the load list
+  // never shows.
+  if (fileName.empty()) return FileError{kBadFileName, "the file name is empty"};
+
+  if (WritesImageFile(option)) {
+    screen.Locate(kMessageRow, 1);
+    screen.PrintText("Saving file ", false);
+    screen.PrintText(fileName, true);
+    // Twice the capture's size: the image and as many zero words after it,
+    // which is what the memory image has always held.
+    if (FileResult failure = SaveMemoryImage(fileName + ".img", state.imageBuffer, 4 * elementCount)) return failure;
+  }
+  if (WritesSourceProgram(option)) {
+    ShowMessage(screen, "Enter name of image array (Up to 8 Characters)?");
+    const std::string arrayName = ReadNameField(pc, "IMAGE", kArrayNameFirstColumn, kArrayNameLastColumn);
+    BlankMessageLine(screen);
+    screen.Locate(kMessageRow, 1);
+    screen.PrintText("Saving file ", false);
+    screen.PrintText(fileName + ".BAS", false);
+    screen.PrintText("   Array Name ", false);
+    screen.PrintText(arrayName, true);
+    if (FileResult failure = WriteSourceProgram(fileName + ".bas", arrayName, state.imageBuffer, elementCount)) {
+      return failure;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void SetCropRectangle(EditorState& state, const CropBox& box) {
+  state.cropLeft = kImageLeft + box.left / kTabletCellPitch;
+  state.cropRight = kImageLeft + (box.right - kTabletCellPitch) / kTabletCellPitch;
+  state.cropTop = kImageTop + box.top / kTabletCellPitch;
+  state.cropBottom = kImageTop + (box.bottom - kTabletCellPitch) / kTabletCellPitch;
+}
+
+SaveOption ReadSaveOption(Machine& pc) {
+  for (;;) {
+    const std::string key = pc.PollKey();
+    if (key.size() != 1) continue;
+    switch (std::toupper(static_cast<unsigned char>(key[0]))) {
+      case 'A':
+        return SaveOption::ImageFile;
+      case 'B':
+        return SaveOption::SourceProgram;
+      case 'C':
+        return SaveOption::Both;
+      case 'D':
+        return SaveOption::NoSave;
+      default:
+        break;
+    }
+  }
+}
+
+void SaveImage(Editor& editor) {
+  Screen& screen = editor.pc.screen();
+  const CropBox box = PlaceCropLines(editor);
+  SetCropRectangle(editor.state, box);
+  ShowPanel(screen, kSaveOptionsPanel, kPanelLineColour);
+
+  const SaveOption option = ReadSaveOption(editor.pc);
+  if (option != SaveOption::NoSave) {
+    if (const FileResult failure = CaptureAndWrite(editor, option)) {
+      ReportFileFailure(editor, *failure);
+    } else {
+      BlankMessageLine(screen);
+      ShowMessage(screen, "Save Complete");
+      editor.pc.Pause(1);
+      BlankMessageLine(screen);
+      editor.state.imageSaved = 1;
+    }
+  }
+  // The grid colour takes the box off the tablet again.
+  DrawCropBox(screen, box, kGridColour);
+  ShowSaveExitPanel(editor);
+}
+
+}  // namespace pm
