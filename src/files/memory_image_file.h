@@ -19,8 +19,12 @@ constexpr std::uint16_t kImageBufferSegment = 0x1F3C;
 // Writes the header and the first `length` bytes of `buffer`. The file is
 // written to a temporary file in the same directory and renamed over the old
 // one only when every byte is written and flushed, so a failed save leaves an
-// earlier file as it was. Errors: "Bad file name" (empty or unusable name),
-// "Path not found", "Disk full", "Bad file mode" (a directory in the way).
+// earlier file as it was. Errors: "Bad file name" (empty or unusable name, see
+// CheckFileName in safe_file_write.h), "Path not found" (no such directory,
+// or one that cannot be written), "Disk full", "Bad file mode" (a directory
+// in the way). A length beyond the buffer, or one the length word cannot
+// hold, is refused with "Bad file mode" and nothing is written: the bytes
+// past the buffer's end are never read.
 FileResult SaveMemoryImage(const std::string& fileName, std::span<const std::int16_t> buffer, int length);
 
 // Reads the header and `length` data bytes into `buffer` from element 0; the
@@ -29,5 +33,19 @@ FileResult SaveMemoryImage(const std::string& fileName, std::span<const std::int
 // its header says, or a length beyond the buffer, is "Bad file mode" and the
 // buffer is left untouched.
 FileResult LoadMemoryImage(const std::string& fileName, std::span<std::int16_t> buffer);
+// The same, also giving the length field of a file that loaded (the number of
+// bytes now in the buffer), which CheckImageFits needs.
+FileResult LoadMemoryImage(const std::string& fileName, std::span<std::int16_t> buffer, int& dataBytes);
+
+// The largest image a load accepts: the image window's size. No save can
+// produce a larger one.
+constexpr int kMaxLoadImageWidth = 40;
+constexpr int kMaxLoadImageHeight = 30;
+
+// Whether the ImageArray at element 0 of `image`, loaded from a file of
+// `dataBytes` data bytes, can be drawn: "Bad file mode" when its width is 0
+// or over 40, its height 0 or over 30, or its rows need more bytes than the
+// file held (or than `image` holds). Empty when it fits.
+FileResult CheckImageFits(std::span<const std::int16_t> image, int dataBytes);
 
 }  // namespace pm

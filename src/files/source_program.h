@@ -11,10 +11,18 @@
 
 namespace pm {
 
-// The whole program text for words 0..N of `buffer` (N + 1 items).
+// The whole program text for words 0..N of `buffer` (N + 1 items, the last
+// one the word after the image), N = elementCount. arrayName is written as
+// given in the DIM, the assignments and the PUT; the comment block shows it
+// without surrounding spaces, padded to 10. The DIM line ends in " AS INTEGER"
+// unless the name already ends in a type character (% & ! # $). Words past
+// the end of `buffer` are never read: N must be below buffer.size()
+// (std::out_of_range otherwise).
 std::string SourceProgramText(const std::string& arrayName, const ImageArray& buffer, int elementCount);
 
-// Writes SourceProgramText to `fileName` the same safe way as SaveMemoryImage.
+// Writes SourceProgramText to `fileName` the same safe way as SaveMemoryImage,
+// with the same errors; an elementCount outside 0..buffer.size() - 1 is
+// refused with "Bad file mode" and nothing is written.
 FileResult WriteSourceProgram(const std::string& fileName, const std::string& arrayName, const ImageArray& buffer,
                               int elementCount);
 
