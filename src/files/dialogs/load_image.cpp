@@ -1,6 +1,5 @@
 #include "files/dialogs/load_image.h"
 
-#include <fstream>
 #include <optional>
 
 #include "editor/panels.h"
@@ -9,7 +8,6 @@
 #include "files/dialogs/file_failure.h"
 #include "files/dialogs/file_list.h"
 #include "files/memory_image_file.h"
-#include "platform/fatal_error.h"
 
 namespace pm {
 
@@ -25,28 +23,6 @@ constexpr PanelText kPositionPanel{
 constexpr int kImageWindowWidth = kImageRight - kImageLeft + 1;
 constexpr int kImageWindowHeight = kImageBottom - kImageTop + 1;
 constexpr int kMenuTextColour = 7;
-
-// The length word of a memory image's header: how many data bytes the file
-// says it holds. LoadMemoryImage has already made sure that the file holds
-// them all.
-std::optional<int> StoredDataLength(const std::string& name) {
-  std::ifstream file(name, std::ios::binary);
-  unsigned char header[kMemoryImageHeaderBytes] = {};
-  if (!file.read(reinterpret_cast<char*>(header), kMemoryImageHeaderBytes)) return std::nullopt;
-  return header[5] | (header[6] << 8);
-}
-
-// Only an image the save could have written is drawn: one that fits the
-// image window and whose rows all lie in the file's data.
-FileResult CheckImageFitsFile(const ImageArray& image, const std::string& name) {
-  const int width = ImageWidth(image);
-  const int height = ImageHeight(image);
-  const std::optional<int> length = StoredDataLength(name);
-  const bool fits = width >= 1 && width <= kImageWindowWidth && height >= 1 && height <= kImageWindowHeight && length &&
-                    ImageArrayBytes(width, height) <= *length;
-  if (fits) return std::nullopt;
-  return FileError{kBadFileMode, name + " does not hold an image of at most 40 x 30 pixels"};
-}
 
 void DrawImageAt(Editor& editor, int x, int y) {
   Screen& screen = editor.pc.screen();
@@ -130,8 +106,11 @@ void ReadImageFile(Editor& editor, const std::string& name) {
   screen.PrintText("Loading file ", false);
   screen.PrintText(name, true);
 
-  FileResult failure = LoadMemoryImage(name, state.imageBuffer);
-  if (!failure) failure = CheckImageFitsFile(state.imageBuffer, name);
+  // Only an image the save could have written is drawn: one that fits the
+  // image window and whose rows all lie in the file's data.
+  int dataBytes = 0;
+  FileResult failure = LoadMemoryImage(name, state.imageBuffer, dataBytes);
+  if (!failure) failure = CheckImageFits(state.imageBuffer, dataBytes);
   if (failure) {
     // Nothing of a refused file stays behind in the buffer.
     state.imageBuffer = NewImageBuffer();

@@ -10,8 +10,8 @@
 #include "files/dialogs/save_exit_menu.h"
 #include "files/line_input.h"
 #include "files/memory_image_file.h"
+#include "files/safe_file_write.h"
 #include "files/source_program.h"
-#include "platform/fatal_error.h"
 
 namespace pm {
 
@@ -63,9 +63,10 @@ FileResult CaptureAndWrite(Editor& editor, SaveOption option) {
   ShowMessage(screen, "Enter name of output file (EXT will be appended)?");
   const std::string fileName = ReadNameField(pc, " ", kFileNameFirstColumn, kFileNameLastColumn);
   BlankMessageLine(screen);
-  // An empty name would make the hidden file ".img", which the load list
-  // never shows.
-  if (fileName.empty()) return FileError{kBadFileName, "the file name is empty"};
+  // Checked before anything is written or the array name is asked for: an
+  // empty name would make the hidden file ".img", which the load list never
+  // shows, and a name with a '/' would reach outside the current directory.
+  if (FileResult badName = CheckFileName(fileName + ".img")) return badName;
 
   if (WritesImageFile(option)) {
     screen.Locate(kMessageRow, 1);
