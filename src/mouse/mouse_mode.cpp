@@ -1,8 +1,109 @@
 #include "mouse/mouse_mode.h"
 
+#include <cstdint>
+#include <string>
+
+#include "editor/tablet.h"
+#include "editor/work_area.h"
+#include "files/dialogs/save_exit_menu.h"
+#include "mouse/input_poll.h"
+#include "mouse/mouse_calls.h"
+#include "mouse/mouse_colour_choice.h"
+#include "mouse/mouse_help.h"
+#include "mouse/utilities_menu.h"
+#include "platform/keyboard.h"
+
 namespace pm {
 
-// Until the mode is built, F4 acts as a key the main loop does not use.
-void MouseDrawingMode(Editor& editor) { editor.pc.Beep(); }
+namespace {
+
+constexpr int kCellSize = 9;
+constexpr char kEscapeCharacter = 27;
+
+// The cell origin under a hot-spot position: the first interior pixel right
+// of and below the grid lines that enclose the position.
+int CellOrigin(int position) { return position / kTabletCellPitch * kTabletCellPitch + 1; }
+
+// Runs at least once, so a press released before this loop reads the
+// position still paints one cell. While any button is held (function 6
+// reports both), the cell under the hot spot is painted again on every pass,
+// moved or not.
+void PaintWhileHeld(Editor& editor) {
+  Machine& pc = editor.pc;
+  for (;;) {
+    const MouseRegisters position = CallMouse(pc, mouse_function::kPositionAndButtons);
+    const int x = CellOrigin(position.cx);
+    const int y = CellOrigin(position.dx);
+    // The fill would otherwise paint over the pointer, or the pointer's
+    // saved background would put the old colour back.
+    HideMouse(pc);
+    pc.screen().FillBox(x, y, x + kCellSize - 1, y + kCellSize - 1, editor.state.currentColour);
+    MirrorCellToImage(editor, x, y);
+    ShowTabletMouse(pc);
+    if (CallMouse(pc, mouse_function::kReleaseData).ax == 0) return;
+  }
+}
+
+// F1: the mode's help until the Escape character. The pointer stays shown,
+// and presses made meanwhile are counted by the driver for the next poll.
+void ShowPaintingHelpUntilEscape(Editor& editor) {
+  ShowMousePaintingHelp(editor);
+  while (editor.pc.PollKey() != std::string(1, kEscapeCharacter)) {
+  }
+  ShowMouseHelp(editor);
+}
+
+// The colour choice and the two menus draw over the tablet's surroundings
+// with the pointer hidden, then hand the tablet back with the pointer shown.
+template <typename SubScreen>
+void RunWithPointerHidden(Editor& editor, SubScreen subScreen) {
+  HideMouse(editor.pc);
+  subScreen();
+  ShowMouseHelp(editor);
+  ShowTabletMouse(editor.pc);
+}
+
+}  // namespace
+
+void MouseDrawingMode(Editor& editor) {
+  Machine& pc = editor.pc;
+  ShowTabletMouse(pc);
+  ShowMouseHelp(editor);
+  std::int16_t charCode = 0, scanCode = 0, leftPresses = 0, rightPresses = 0;
+  // The mode ends at the top of the pass after F4 was read, or after the
+  // Save/Exit menu asked to quit, so a press read together with F4 still
+  // paints.
+  while (scanCode != scan::kF4 && editor.state.quitRequested == 0) {
+    charCode = scanCode = leftPresses = rightPresses = 0;
+    PollInput(pc, 1, charCode, scanCode, leftPresses, rightPresses);
+    // Two or more presses counted in one poll were quick clicks whose
+    // position is lost; they paint nothing.
+    if (leftPresses == 1) PaintWhileHeld(editor);
+    switch (scanCode) {
+      case scan::kF1:
+        ShowPaintingHelpUntilEscape(editor);
+        break;
+      case scan::kF2:
+        RunWithPointerHidden(editor, [&] { ChooseColourWithMouse(editor); });
+        break;
+      case scan::kF3:
+        RunWithPointerHidden(editor, [&] {
+          ChooseColourWithMouse(editor);
+          ApplyBackgroundColour(editor);
+        });
+        break;
+      case scan::kF5:
+        RunWithPointerHidden(editor, [&] { UtilitiesMenu(editor); });
+        break;
+      case scan::kF10:
+        RunWithPointerHidden(editor, [&] { SaveExitMenu(editor); });
+        break;
+      default:
+        // Every other key, the character code included, is dropped silently.
+        break;
+    }
+  }
+  HideMouse(pc);
+}
 
 }  // namespace pm
