@@ -21,6 +21,8 @@ void PrintPanelRow(Screen& screen, int row, std::string_view text) {
 
 }  // namespace
 
+std::string ArrowLine(char arrow, std::string_view text) { return arrow + std::string(text); }
+
 void PrintAt(Screen& screen, int row, int column, std::string_view text, bool endLine) {
   screen.Locate(row, column);
   screen.PrintText(text, endLine);

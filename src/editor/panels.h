@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/machine.h"
@@ -35,6 +36,10 @@ struct PanelText {
 // the title in colour 4 and the lines in colour 14, then sets the text colour
 // to `finalColour` (7 for most panels; some leave 14).
 void ShowPanel(Screen& screen, const PanelText& panel, int finalColour);
+
+// A panel line that starts with a code page 437 arrow: the arrow, then the
+// 16-character text, printed as one 17-character line.
+std::string ArrowLine(char arrow, std::string_view text);
 
 // Locate(row, column) then PrintText(text, endLine).
 void PrintAt(Screen& screen, int row, int column, std::string_view text, bool endLine = true);

@@ -1,0 +1,210 @@
+#include "editor/main_loop.h"
+
+#include <iostream>
+#include <string_view>
+
+#include "editor/colour_chooser.h"
+#include "editor/main_menu.h"
+#include "editor/panels.h"
+#include "editor/sprites.h"
+#include "editor/tablet.h"
+#include "editor/title_area.h"
+#include "editor/work_area.h"
+
+namespace pm {
+
+namespace {
+
+constexpr int kCellExtent = 8;
+constexpr int kGraphicsMode = 9;
+constexpr int kTextMode = 0;
+constexpr int kViewportRight = 599, kViewportBottom = 340;
+
+constexpr std::string_view kRefusalFirstLine = "********  Program Terminated  **********";
+constexpr std::string_view kRefusalSecondLine = "********   NOT EGA DISPLAY    **********";
+constexpr int kRefusalRow = 10, kRefusalColumn = 10;
+
+// What the display BIOS leaves in BL when it has no EGA support, and the
+// highest memory code an EGA answers with.
+constexpr int kHighestMemoryCode = 3;
+constexpr int kMonochromeState = 1;
+constexpr int kColourEga = 1;
+
+// The crop fields' values for "no rectangle chosen yet".
+constexpr int kNoCropStart = 999, kNoCropEnd = 0;
+
+// Interrupt 0x33 function 0: AX comes back non-zero when a driver and a
+// mouse answered.
+int DetectMouse(Machine& pc) {
+  std::int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  pc.MouseCall(ax, bx, cx, dx);
+  return ax != 0 ? 1 : 0;
+}
+
+// The two lines go to the display mode the program was started in, and to
+// standard error so that someone who started it from a terminal sees them
+// once the window is gone.
+void RefuseDisplay(Screen& screen) {
+  PrintAt(screen, kRefusalRow, kRefusalColumn, kRefusalFirstLine);
+  PrintAt(screen, kRefusalRow + 1, kRefusalColumn, kRefusalSecondLine);
+  std::cerr << kRefusalFirstLine << '\n' << kRefusalSecondLine << '\n';
+}
+
+void DrawStartScreen(Editor& editor) {
+  Screen& screen = editor.pc.screen();
+  screen.SetScreen(kGraphicsMode, 0, 0);
+  screen.SetViewport(0, 0, kViewportRight, kViewportBottom);
+  DrawWorkArea(editor);
+  DrawColourSwatches(editor);
+  BuildLogoSprites(editor.sprites);
+  DrawTitleArea(editor);
+  BuildCursorSprite(editor.sprites);
+  BuildMarkerSprites(editor.sprites);
+  DrawPanelFrame(editor);
+  // The very first draw replaces the (black) cell; every later one is XOR.
+  screen.PutImage(editor.state.cursorX, editor.state.cursorY, editor.sprites.cursorSprite, PutAction::Pset);
+  ShowMainMenu(editor);
+}
+
+void MoveCursor(Editor& editor, KeyCode pressed) {
+  EditorState& state = editor.state;
+  ToggleCursor(editor);
+  // Leaving the tablet on one side enters it on the other, in the same row
+  // or column.
+  switch (pressed) {
+    case key::kRight:
+    case key::kDigit6:
+      state.cursorX = state.cursorX >= kLastCellX ? 1 : state.cursorX + kTabletCellPitch;
+      break;
+    case key::kLeft:
+    case key::kDigit4:
+      state.cursorX = state.cursorX <= 1 ? kLastCellX : state.cursorX - kTabletCellPitch;
+      break;
+    case key::kDown:
+    case key::kDigit2:
+      state.cursorY = state.cursorY >= kLastCellY ? 1 : state.cursorY + kTabletCellPitch;
+      break;
+    default:
+      state.cursorY = state.cursorY <= 1 ? kLastCellY : state.cursorY - kTabletCellPitch;
+      break;
+  }
+}
+
+void ShowHelpUntilEscape(Editor& editor) {
+  ShowMainHelp(editor);
+  // Every other key is dropped without a sound.
+  while (GetKeyCode(editor.pc) != key::kEscape) {
+  }
+}
+
+// One key of the main loop. Returns true when the crosshair is still on the
+// screen as it was (nothing was erased), so it must not be drawn again.
+bool HandleKey(Editor& editor, SubScreens& subScreens, KeyCode pressed) {
+  EditorState& state = editor.state;
+  switch (pressed) {
+    case key::kRight:
+    case key::kDigit6:
+    case key::kLeft:
+    case key::kDigit4:
+    case key::kDown:
+    case key::kDigit2:
+    case key::kUp:
+    case key::kDigit8:
+      MoveCursor(editor, pressed);
+      return false;
+    case key::kSpace:
+      // The fill paints over the crosshair, which is then drawn again on top.
+      editor.pc.screen().FillBox(state.cursorX, state.cursorY, state.cursorX + kCellExtent, state.cursorY + kCellExtent,
+                                 state.currentColour);
+      MirrorCellToImage(editor, state.cursorX, state.cursorY);
+      return false;
+    case key::kF1:
+      ToggleCursor(editor);
+      ShowHelpUntilEscape(editor);
+      ShowMainMenu(editor);
+      return false;
+    case key::kF2:
+      ToggleCursor(editor);
+      ChooseColour(editor);
+      ShowMainMenu(editor);
+      return false;
+    case key::kF3:
+      ToggleCursor(editor);
+      ChooseColour(editor);
+      ApplyBackgroundColour(editor);
+      ShowMainMenu(editor);
+      return false;
+    case key::kF4:
+      // Without a mouse F4 does nothing at all, not even a beep.
+      if (state.mousePresent == 0) {
+        return true;
+      }
+      ToggleCursor(editor);
+      subScreens.MouseDrawingMode(editor);
+      ShowMainMenu(editor);
+      return false;
+    case key::kF5:
+      ToggleCursor(editor);
+      subScreens.UtilitiesMenu(editor);
+      ShowMainMenu(editor);
+      return false;
+    case key::kF10:
+      ToggleCursor(editor);
+      subScreens.SaveExitMenu(editor);
+      ShowMainMenu(editor);
+      return false;
+    default:
+      editor.pc.Beep();
+      return true;
+  }
+}
+
+}  // namespace
+
+int QueryEgaDisplay(Machine& pc) {
+  const EgaInformation info = pc.QueryEgaInformation();
+  if (info.bl > kHighestMemoryCode || info.bh > kMonochromeState) {
+    return 0;
+  }
+  return info.bh + 1;
+}
+
+void ToggleCursor(Editor& editor) {
+  editor.pc.screen().PutImage(editor.state.cursorX, editor.state.cursorY, editor.sprites.cursorSprite, PutAction::Xor);
+}
+
+EditorExit RunEditor(Editor& editor, SubScreens& subScreens) {
+  EditorState& state = editor.state;
+  Screen& screen = editor.pc.screen();
+  state.imageBuffer = NewImageBuffer();
+  screen.ClearScreen();
+  state.imageSaved = 1;
+  ComposePanelFrameLines(editor);
+  if (QueryEgaDisplay(editor.pc) != kColourEga) {
+    RefuseDisplay(screen);
+    return EditorExit::Refused;
+  }
+  state.mousePresent = DetectMouse(editor.pc);
+  state.quitRequested = 0;
+  state.cursorX = 1;
+  state.cursorY = 1;
+  state.currentColour = 0;
+  state.backgroundColour = 0;
+  state.cropTop = kNoCropStart;
+  state.cropBottom = kNoCropEnd;
+  state.cropLeft = kNoCropStart;
+  state.cropRight = kNoCropEnd;
+  DrawStartScreen(editor);
+
+  while (state.quitRequested == 0) {
+    const KeyCode pressed = GetKeyCode(editor.pc);
+    const bool kept = HandleKey(editor, subScreens, pressed);
+    if (!kept) {
+      ToggleCursor(editor);
+    }
+  }
+  screen.SetScreen(kTextMode);
+  return EditorExit::Quit;
+}
+
+}  // namespace pm
