@@ -1,0 +1,333 @@
+// The ".img" memory image: its exact bytes, loading it back, and every way a
+// save or a load can fail without losing anything.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "files/image_array.h"
+#include "files/memory_image_file.h"
+#include "gtest/gtest.h"
+#include "platform/fatal_error.h"
+#include "support/scripted_run.h"
+
+namespace pm {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::vector<std::string> DirectoryEntries() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A fresh imageBuffer holding a w x h capture: the header, then words that
+// cover both signs and every byte value's high bit.
+ImageArray CapturedBuffer(int width, int height) {
+  ImageArray buffer(kImageBufferElements, 0);
+  buffer[0] = static_cast<std::int16_t>(width);
+  buffer[1] = static_cast<std::int16_t>(height);
+  for (int k = 2; k < ImageArrayElements(width, height); ++k) {
+    buffer[k] = static_cast<std::int16_t>(static_cast<std::uint16_t>(k * 40503u));
+  }
+  return buffer;
+}
+
+std::uint8_t Byte(const std::string& bytes, std::size_t index) { return static_cast<std::uint8_t>(bytes[index]); }
+
+TEST(MemoryImageFile, SavedSizesHeaderAndZeroTail) {
+  struct Case {
+    int width, height;
+    int elements;       // N
+    int lengthField;    // 4 N
+    std::size_t bytes;  // whole file
+  };
+  const Case cases[] = {{40, 30, 302, 1208, 1215}, {9, 9, 38, 152, 159}, {1, 1, 4, 16, 23}};
+  test::ScratchDirectory scratch("memory_image_sizes");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const ImageArray buffer = CapturedBuffer(c.width, c.height);
+    ASSERT_FALSE(SaveMemoryImage("SHAPE.img", buffer, 4 * c.elements));
+    const std::string file = ReadBytes("SHAPE.img");
+    ASSERT_EQ(file.size(), c.bytes);
+
+    EXPECT_EQ(Byte(file, 0), 0xFD);
+    EXPECT_EQ(Byte(file, 1) | Byte(file, 2) << 8, kImageBufferSegment);
+    EXPECT_EQ(Byte(file, 3), 0);
+    EXPECT_EQ(Byte(file, 4), 0);
+    EXPECT_EQ(Byte(file, 5) | Byte(file, 6) << 8, c.lengthField);
+    EXPECT_EQ(Byte(file, 7), c.width);
+    EXPECT_EQ(Byte(file, 8), 0);
+    EXPECT_EQ(Byte(file, 9), c.height);
+    EXPECT_EQ(Byte(file, 10), 0);
+    for (int k = 2; k < c.elements; ++k) {
+      const auto word = static_cast<std::uint16_t>(buffer[k]);
+      ASSERT_EQ(Byte(file, 7 + 2 * k), word & 0xFF) << "element " << k;
+      ASSERT_EQ(Byte(file, 8 + 2 * k), word >> 8) << "element " << k;
+    }
+    // The second half of the data is the zeroed buffer after the capture.
+    EXPECT_EQ(file.substr(7 + 2 * c.elements), std::string(2 * c.elements, '\0'));
+  }
+}
+
+TEST(MemoryImageFile, WholeWindowHeaderBytes) {
+  test::ScratchDirectory scratch("memory_image_header");
+  ASSERT_FALSE(SaveMemoryImage("FULL.img", CapturedBuffer(40, 30), 1208));
+  const std::string head = ReadBytes("FULL.img").substr(0, 11);
+  EXPECT_EQ(head, std::string("\xFD\x3C\x1F\x00\x00\xB8\x04\x28\x00\x1E\x00", 11));
+}
+
+TEST(MemoryImageFile, SavingOverALongerFileLeavesExactlyTheNewBytes) {
+  test::ScratchDirectory scratch("memory_image_replace");
+  WriteBytes("DOT.img", std::string(3000, '\x77'));
+  ASSERT_FALSE(SaveMemoryImage("DOT.img", CapturedBuffer(1, 1), 16));
+  const std::string file = ReadBytes("DOT.img");
+  EXPECT_EQ(file.size(), 23u);
+  EXPECT_EQ(file.find('\x77'), std::string::npos);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"DOT.img"});
+}
+
+TEST(MemoryImageFile, PermissionsOfNewAndReplacedFiles) {
+  test::ScratchDirectory scratch("memory_image_mode");
+  const mode_t previous = umask(027);
+  const FileResult created = SaveMemoryImage("NEW.img", CapturedBuffer(1, 1), 16);
+  umask(previous);
+  ASSERT_FALSE(created);
+  EXPECT_EQ(fs::status("NEW.img").permissions(), fs::perms(0640));
+
+  WriteBytes("OLD.img", "x");
+  fs::permissions("OLD.img", fs::perms(0604));
+  ASSERT_FALSE(SaveMemoryImage("OLD.img", CapturedBuffer(1, 1), 16));
+  EXPECT_EQ(fs::status("OLD.img").permissions(), fs::perms(0604));
+}
+
+TEST(MemoryImageFile, LoadRestoresTheImageAndItsZeroTailAndNothingMore) {
+  test::ScratchDirectory scratch("memory_image_load");
+  const std::pair<int, int> sizes[] = {{40, 30}, {9, 9}, {1, 1}};
+  for (const auto& [width, height] : sizes) {
+    const ImageArray saved = CapturedBuffer(width, height);
+    const int n = ImageArrayElements(width, height);
+    ASSERT_FALSE(SaveMemoryImage("BACK.img", saved, 4 * n));
+
+    ImageArray loaded(kImageBufferElements, 0x5A5A);
+    int dataBytes = -1;
+    ASSERT_FALSE(LoadMemoryImage("BACK.img", loaded, dataBytes));
+    EXPECT_EQ(dataBytes, 4 * n);
+    for (int k = 0; k < kImageBufferElements; ++k) {
+      const std::int16_t expected = k < n ? saved[k] : k < 2 * n ? 0 : 0x5A5A;
+      ASSERT_EQ(loaded[k], expected) << width << " x " << height << ", element " << k;
+    }
+  }
+}
+
+TEST(MemoryImageFile, TypeSegmentAndOffsetDoNotChangeTheLoad) {
+  test::ScratchDirectory scratch("memory_image_header_variants");
+  const ImageArray saved = CapturedBuffer(9, 9);
+  ASSERT_FALSE(SaveMemoryImage("REF.img", saved, 152));
+  const std::string reference = ReadBytes("REF.img");
+  ImageArray expected(kImageBufferElements, 0);
+  ASSERT_FALSE(LoadMemoryImage("REF.img", expected));
+
+  const std::string headers[] = {
+      std::string("\x00\x3C\x1F\x00\x00", 5),  // another type byte
+      std::string("\xFE\x00\xB8\x00\x00", 5),  // another segment
+      std::string("\xFD\x3C\x1F\x10\x02", 5),  // another offset
+  };
+  for (const std::string& head : headers) {
+    WriteBytes("ODD.img", head + reference.substr(5));
+    ImageArray loaded(kImageBufferElements, 0);
+    ASSERT_FALSE(LoadMemoryImage("ODD.img", loaded));
+    EXPECT_EQ(loaded, expected);
+  }
+}
+
+TEST(MemoryImageFile, LoadRefusalsLeaveTheBufferUntouched) {
+  const auto image = [](int length, std::size_t dataBytes) {
+    std::string bytes("\xFD\x3C\x1F\x00\x00", 5);
+    bytes += static_cast<char>(length & 0xFF);
+    bytes += static_cast<char>(length >> 8);
+    return bytes + std::string(dataBytes, '\x11');
+  };
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string contents;  // written under `name` unless empty
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing file", "GONE.img", "", kFileNotFound},
+      {"one data byte short", "SHORT.img", image(152, 151), kBadFileMode},
+      {"header cut", "STUB.img", std::string("\xFD\x3C\x1F\x00\x00\x98", 6), kBadFileMode},
+      {"length beyond the buffer", "HUGE.img", image(kImageBufferBytes + 2, kImageBufferBytes + 2), kBadFileMode},
+      {"empty name", "", "", kBadFileName},
+      {"a directory", "DIR.img", "", kBadFileMode},
+  };
+  test::ScratchDirectory scratch("memory_image_refusals");
+  fs::create_directory("DIR.img");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.contents.empty()) WriteBytes(c.name, c.contents);
+    ImageArray buffer(kImageBufferElements, 0x5A5A);
+    const FileResult result = LoadMemoryImage(c.name, buffer);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->message, c.message);
+    EXPECT_FALSE(result->detail.empty());
+    EXPECT_EQ(buffer, ImageArray(kImageBufferElements, 0x5A5A));
+  }
+
+  // The largest length that fits fills the whole buffer; extra bytes in the
+  // file are not read.
+  WriteBytes("FULL.img", image(kImageBufferBytes, kImageBufferBytes + 10));
+  ImageArray buffer(kImageBufferElements, 0);
+  ASSERT_FALSE(LoadMemoryImage("FULL.img", buffer));
+  EXPECT_EQ(buffer, ImageArray(kImageBufferElements, 0x1111));
+}
+
+TEST(MemoryImageFile, CheckImageFits) {
+  struct Case {
+    int width, height, dataBytes;
+    bool fits;
+  };
+  const Case cases[] = {
+      {40, 30, 1208, true}, {40, 30, 604, true},  {40, 30, 603, false}, {9, 9, 76, true},
+      {9, 9, 75, false},    {1, 1, 16, true},     {0, 5, 1208, false},  {5, 0, 1208, false},
+      {41, 1, 1208, false}, {1, 31, 1208, false}, {-1, 1, 2002, false},  // width 65535 as the header holds it
+  };
+  for (const Case& c : cases) {
+    ImageArray buffer(kImageBufferElements, 0);
+    buffer[0] = static_cast<std::int16_t>(c.width);
+    buffer[1] = static_cast<std::int16_t>(c.height);
+    const FileResult result = CheckImageFits(buffer, c.dataBytes);
+    EXPECT_EQ(!result, c.fits) << c.width << " x " << c.height << " in " << c.dataBytes << " bytes";
+    if (result) {
+      EXPECT_EQ(result->message, kBadFileMode);
+    }
+  }
+}
+
+TEST(MemoryImageFile, SaveRefusesALengthBeyondTheBuffer) {
+  test::ScratchDirectory scratch("memory_image_bad_length");
+  const ImageArray small(4, 0);
+  for (const int length : {9, -1, 70000}) {
+    const FileResult result = SaveMemoryImage("BIG.img", small, length);
+    ASSERT_TRUE(result) << length;
+    EXPECT_EQ(result->message, kBadFileMode);
+  }
+  EXPECT_TRUE(DirectoryEntries().empty());
+  EXPECT_FALSE(SaveMemoryImage("BIG.img", small, 8));
+}
+
+// ---- Failed saves: the message, and the earlier file kept byte for byte ----
+
+class FailedSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBytes("KEEP.img", earlier_);
+    entries_ = DirectoryEntries();
+  }
+  // The save failed with `message`, the earlier file is as it was and no
+  // temporary file was left behind.
+  void ExpectNothingLost(const FileResult& result, const std::string& message) {
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->message, message);
+    EXPECT_FALSE(result->detail.empty());
+    EXPECT_EQ(ReadBytes("KEEP.img"), earlier_);
+    EXPECT_EQ(DirectoryEntries(), entries_);
+  }
+
+  test::ScratchDirectory scratch_{"failed_save"};
+  const std::string earlier_ = std::string("\xFD\x3C\x1F\x00\x00\x10\x00", 7) + std::string(16, '\x42');
+  std::vector<std::string> entries_;
+};
+
+TEST_F(FailedSave, UnusableNames) {
+  for (const char* name : {"", ".img", ".", "..", "sub/KEEP.img", "A\tB.img"}) {
+    SCOPED_TRACE(name);
+    ExpectNothingLost(SaveMemoryImage(name, CapturedBuffer(1, 1), 16), kBadFileName);
+  }
+  ExpectNothingLost(SaveMemoryImage(std::string("KEEP\0.img", 9), CapturedBuffer(1, 1), 16), kBadFileName);
+}
+
+TEST_F(FailedSave, DirectoryOfThatName) {
+  fs::create_directory("CAT.img");
+  entries_ = DirectoryEntries();
+  ExpectNothingLost(SaveMemoryImage("CAT.img", CapturedBuffer(40, 30), 1208), kBadFileMode);
+  EXPECT_TRUE(fs::is_directory("CAT.img"));
+  EXPECT_TRUE(fs::is_empty("CAT.img"));
+}
+
+TEST_F(FailedSave, DiskFull) {
+  // A file size limit makes write() fail part way, as a full disk does; the
+  // signal that would end the process is ignored for the moment.
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = previous;
+  tight.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  const FileResult result = SaveMemoryImage("KEEP.img", CapturedBuffer(40, 30), 1208);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, oldHandler);
+  ExpectNothingLost(result, kDiskFull);
+}
+
+TEST_F(FailedSave, DirectoryThatCannotBeWritten) {
+  // Permissions do not stop root; the immutable attribute does. Either way
+  // the directory refuses new entries and renames.
+  const bool root = geteuid() == 0;
+  const int fd = open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  int flags = 0;
+  if (root) {
+    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+      close(fd);
+      GTEST_SKIP() << "running as root on a file system without the immutable attribute";
+    }
+    const int locked = flags | FS_IMMUTABLE_FL;
+    ASSERT_EQ(ioctl(fd, FS_IOC_SETFLAGS, &locked), 0);
+  } else {
+    fs::permissions(".", fs::perms(0555));
+  }
+  const FileResult result = SaveMemoryImage("KEEP.img", CapturedBuffer(9, 9), 152);
+  const FileResult other = SaveMemoryImage("NEW.img", CapturedBuffer(9, 9), 152);
+  if (root) {
+    ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  } else {
+    fs::permissions(".", fs::perms(0755));
+  }
+  close(fd);
+  ExpectNothingLost(result, kPathNotFound);
+  ExpectNothingLost(other, kPathNotFound);
+}
+
+TEST_F(FailedSave, CurrentDirectoryRemoved) {
+  fs::create_directory("gone");
+  ASSERT_EQ(chdir("gone"), 0);
+  ASSERT_EQ(rmdir("../gone"), 0);
+  const FileResult result = SaveMemoryImage("KEEP.img", CapturedBuffer(1, 1), 16);
+  ASSERT_EQ(chdir(scratch_.Path().c_str()), 0);
+  ExpectNothingLost(result, kPathNotFound);
+}
+
+}  // namespace
+}  // namespace pm
