@@ -1,0 +1,245 @@
+// Loading through the whole program: F10 F3, the question, the list of image
+// files, reading one into the image window, moving a smaller one, and the
+// tablet rebuilt from the image window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs_support.h"
+#include "support/scripted_run.h"
+
+namespace pm::test {
+namespace {
+
+const std::vector<PaintedCell> kDrawing = {{0, 0, 4}, {5, 3, 15}, {39, 0, 9}, {20, 15, 8}, {0, 29, 2}, {39, 29, 14}};
+
+std::vector<std::uint8_t> Filled(int width, int height, std::uint8_t colour) {
+  return std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, colour);
+}
+
+// Every tablet cell shows the colour of its image-window pixel.
+void ExpectTabletMatchesImageWindow(const Page& page) {
+  for (int row = 0; row < 30; ++row) {
+    for (int column = 0; column < 40; ++column) {
+      ASSERT_EQ(TabletCell(page, column, row), ImageWindowPixel(page, column, row))
+          << "cell (" << column << "," << row << ")";
+    }
+  }
+}
+
+TEST(DialogsLoad, SavedWholeWindowLoadsBackAsTheSameDrawing) {
+  ScratchDirectory scratch("load_round_trip");
+  // The reference: the drawing as the menu shows it, crosshair hidden.
+  RunScript(PaintScript(kDrawing) + "F10 shot:drawn.png Esc");
+  const Page drawn = ReadShot("drawn.png");
+
+  // Saved, then spoiled, then loaded back over the spoiled drawing.
+  const ScriptedRun spoiled = RunScript(PaintScript(kDrawing) +
+                                        "F10 F2 Esc \"A\" \"PIC\" Enter Esc Space Down Space F10 F3 \"y\" Enter "
+                                        "shot:reloaded.png Esc");
+  EXPECT_EQ(DrawingDifference(drawn, ReadShot("reloaded.png")), "");
+  EXPECT_EQ(spoiled.result.state.imageSaved, 0) << "a load after \"Y\" still counts as unsaved";
+  EXPECT_EQ(spoiled.result.beeps, 0);
+
+  // A fresh run finds the file and loads it without a question.
+  const ScriptedRun fresh = RunScript("F10 F3 Enter shot:fresh.png Esc");
+  EXPECT_EQ(DrawingDifference(drawn, ReadShot("fresh.png")), "");
+  EXPECT_EQ(fresh.result.state.imageSaved, 1);
+}
+
+// The list: each name cut or padded to 12 characters at column 63 of rows 6
+// to 12 (the 17-space rows of the panel leave the rest blank), the highlight
+// in colour 11, the others in 7.
+struct ListView {
+  int firstSlot;     // the slot shown on row 6
+  int highlightRow;  // 6..12
+};
+
+void ExpectList(const Page& page, const std::vector<std::string>& names, const ListView& view) {
+  for (int row = 6; row <= 12; ++row) {
+    const int slot = view.firstSlot + row - 6;
+    std::string text = slot <= static_cast<int>(names.size()) ? names[slot - 1].substr(0, 12) : "";
+    text.resize(17, ' ');
+    EXPECT_EQ(ReadText(page, row, 63, 17), text) << "row " << row;
+    if (text != std::string(17, ' ')) {
+      EXPECT_EQ(TextColourAt(page, row, 63), row == view.highlightRow ? 11 : 7) << "row " << row;
+    }
+  }
+}
+
+TEST(DialogsLoad, ListOfTwoNamesMovesTheHighlightAndStopsAtTheLast) {
+  ScratchDirectory scratch("load_list_two");
+  WriteImageFile("DOG.img", 1, 1, {2});
+  WriteImageFile("CAT.img", 1, 1, {1});
+  WriteFileBytes("NOTES.bas", "not an image\r\n");
+  const ScriptedRun run = RunScript("F10 F3 shot:list.png Down shot:down.png Down shot:still.png Esc");
+  EXPECT_EQ(run.result.beeps, 0);
+
+  const Page list = ReadShot("list.png");
+  const std::vector<std::string> panel = PanelRows(list);
+  EXPECT_EQ(panel[0], "      HELP       ");
+  EXPECT_EQ(panel[1], "Use \x18 & \x19 Keys   ");
+  EXPECT_EQ(panel[2], "Return to Select ");
+  EXPECT_EQ(panel[10], "                 ");
+  EXPECT_EQ(panel[11], "<ESC> to exit    ");
+  EXPECT_EQ(TextColourAt(list, 4, 63), 14);
+
+  const std::vector<std::string> names = {"CAT.img", "DOG.img"};
+  ExpectList(list, names, {1, 6});
+  ExpectList(ReadShot("down.png"), names, {1, 7});
+  ExpectList(ReadShot("still.png"), names, {1, 7});
+}
+
+// Ten names: the highlight walks down to row 9, the list scrolls under it
+// while names lie beyond row 12, then the highlight walks on; and back up the
+// same way.
+TEST(DialogsLoad, ListOfTenNamesScrollsUnderTheMiddleRow) {
+  ScratchDirectory scratch("load_list_ten");
+  std::vector<std::string> names;
+  for (int i = 0; i < 10; ++i) {
+    names.push_back("PIC" + std::to_string(i) + ".img");
+    WriteImageFile(names.back(), 40, 30, Filled(40, 30, static_cast<std::uint8_t>(i + 1)));
+  }
+  const struct {
+    const char* key;
+    ListView view;
+  } steps[] = {
+      {"", {1, 6}},     {"Down", {1, 7}},  {"\"2\"", {1, 8}}, {"Down", {1, 9}},  {"Down", {2, 9}},  {"Down", {3, 9}},
+      {"Down", {4, 9}}, {"Down", {4, 10}}, {"Down", {4, 11}}, {"Down", {4, 12}}, {"Down", {4, 12}}, {"Up", {4, 11}},
+      {"Up", {4, 10}},  {"Up", {4, 9}},    {"\"8\"", {3, 9}}, {"Up", {2, 9}},    {"Up", {1, 9}},    {"Up", {1, 8}},
+      {"Up", {1, 7}},   {"Up", {1, 6}},    {"Up", {1, 6}},
+  };
+  std::string script = "F10 F3 ";
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    script += std::string(steps[i].key) + " shot:step" + std::to_string(i) + ".png ";
+  }
+  const ScriptedRun run = RunScript(script + "Esc");
+  EXPECT_EQ(run.result.beeps, 0);
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i) + " (" + steps[i].key + ")");
+    ExpectList(ReadShot("step" + std::to_string(i) + ".png"), names, steps[i].view);
+  }
+
+  // Enter opens the highlighted name: six steps down is the seventh file.
+  const ScriptedRun chosen = RunScript("F10 F3 " + Repeat("Down", 6) + "Enter Esc");
+  EXPECT_EQ(TabletCell(chosen.shown, 10, 10), 7);
+  EXPECT_EQ(ImageWindowPixel(chosen.shown, 10, 10), 7);
+}
+
+// A name longer than 12 characters is shown cut, and opened whole.
+TEST(DialogsLoad, LongNameIsShownCutAndOpenedWhole) {
+  ScratchDirectory scratch("load_long_name");
+  WriteImageFile("LONGERNAME12345.img", 40, 30, Filled(40, 30, 5));
+  RunScript("F10 F3 shot:list.png Enter shot:loaded.png");
+  EXPECT_EQ(ReadText(ReadShot("list.png"), 6, 63, 17), "LONGERNAME12     ");
+  const Page loaded = ReadShot("loaded.png");
+  EXPECT_EQ(ImageWindowPixel(loaded, 0, 0), 5);
+  EXPECT_EQ(TabletCell(loaded, 39, 29), 5);
+}
+
+TEST(DialogsLoad, EmptyListOnlyLeavesWithEscape) {
+  ScratchDirectory scratch("load_empty");
+  const ScriptedRun run = RunScript(PaintScript(kDrawing) +
+                                    "F10 F2 Esc \"B\" \"KEEP\" Enter Enter shot:before.png "
+                                    "F3 Down Up \"2\" \"8\" Enter Esc shot:after.png");
+  EXPECT_EQ(run.result.beeps, 1) << "only Enter beeps";
+  EXPECT_EQ(DrawingDifference(ReadShot("before.png"), ReadShot("after.png")), "");
+}
+
+TEST(DialogsLoad, EscapeInTheListAfterYesLeavesTheDrawingCleared) {
+  ScratchDirectory scratch("load_escape_after_yes");
+  WriteImageFile("CAT.img", 40, 30, Filled(40, 30, 3));
+  const ScriptedRun blank = RunScript("F10 shot:blank.png Esc");
+  const ScriptedRun run = RunScript(PaintScript(kDrawing) + "F10 F3 \"Y\" Esc shot:after.png");
+  EXPECT_EQ(DrawingDifference(ReadShot("blank.png"), ReadShot("after.png")), "");
+  EXPECT_EQ(run.result.state.imageSaved, 0);
+  EXPECT_EQ(run.result.beeps, 0);
+}
+
+// "N" keeps the drawing and loads nothing; keys other than Y and N are
+// dropped without a sound.
+TEST(DialogsLoad, NoToTheQuestionKeepsTheDrawing) {
+  ScratchDirectory scratch("load_no");
+  WriteImageFile("CAT.img", 40, 30, Filled(40, 30, 3));
+  const ScriptedRun run =
+      RunScript(PaintScript(kDrawing) + "F10 shot:before.png F3 shot:question.png \"x\" Enter \"n\" shot:after.png");
+  EXPECT_EQ(ReadText(ReadShot("question.png"), 23, 1, 63),
+            "Your Current Image has NOT been saved, Continue with Load (Y/N)");
+  const Page after = ReadShot("after.png");
+  EXPECT_EQ(DrawingDifference(ReadShot("before.png"), after), "");
+  EXPECT_EQ(MessageLine(after), std::string(60, ' '));
+  EXPECT_EQ(run.result.beeps, 0);
+  EXPECT_EQ(run.result.state.imageSaved, 0);
+}
+
+// A 20 x 10 image starts at the image window's top-left corner and moves a
+// pixel a step, never out of the window: 20 steps right and 20 down at most.
+struct MoveCase {
+  const char* name;
+  std::string keys;
+  int dx, dy;
+  int beeps;
+};
+
+class DialogsLoadSmallImage : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(DialogsLoadSmallImage, MovesInsideTheImageWindowAndRebuildsTheTablet) {
+  const MoveCase& c = GetParam();
+  ScratchDirectory scratch(std::string("load_small_") + c.name);
+  // Colour 12 with a colour-10 top-left corner, so the position shows.
+  std::vector<std::uint8_t> pixels = Filled(20, 10, 12);
+  pixels[0] = 10;
+  WriteImageFile("SMALL.img", 20, 10, pixels);
+  const ScriptedRun run = RunScript("F10 F3 Enter shot:placing.png " + c.keys + " Esc shot:placed.png");
+  EXPECT_EQ(run.result.beeps, c.beeps);
+  EXPECT_EQ(run.result.state.cropTop, 999);
+  EXPECT_EQ(run.result.state.cropBottom, 0);
+  EXPECT_EQ(run.result.state.cropLeft, 999);
+  EXPECT_EQ(run.result.state.cropRight, 0);
+  EXPECT_EQ(run.result.state.imageSaved, 1);
+
+  EXPECT_EQ(PanelRows(ReadShot("placing.png")),
+            (std::vector<std::string>{"      HELP       ", "\x18 Cursor Up      ", "\x19 Cursor Down    ",
+                                      "\x1B Cursor Left    ", "\x1A Cursor Right   ", "                 ",
+                                      "Use arrow keys to", "position Your    ", "Image within the ",
+                                      "Image Window.    ", "                 ", "<ESC> to Return  "}));
+
+  const Page placed = ReadShot("placed.png");
+  for (int row = 0; row < 30; ++row) {
+    for (int column = 0; column < 40; ++column) {
+      const bool inside = column >= c.dx && column < c.dx + 20 && row >= c.dy && row < c.dy + 10;
+      const int expected = !inside ? 0 : (column == c.dx && row == c.dy ? 10 : 12);
+      ASSERT_EQ(ImageWindowPixel(placed, column, row), expected) << "pixel (" << column << "," << row << ")";
+    }
+  }
+  ExpectTabletMatchesImageWindow(placed);
+}
+
+const MoveCase kMoveCases[] = {
+    {"TwentyRightAndDownThenTheTwentyFirstBeeps", Repeat("Right", 21) + Repeat("Down", 21), 20, 20, 2},
+    {"LeftAndUpAtTheCornerBeep", "Left Up \"4\" \"8\"", 0, 0, 4},
+    {"BackAndForth", Repeat("\"6\"", 5) + Repeat("Left", 2) + Repeat("\"2\"", 3) + "Up", 3, 2, 0},
+    {"OtherKeysBeep", "Enter Space F1 \"x\"", 0, 0, 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsLoadSmallImage, testing::ValuesIn(kMoveCases),
+                         [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+// Over another background colour the image is drawn with XOR: each stored
+// colour mixed with the background.
+TEST(DialogsLoad, ImageIsMixedWithAColouredBackground) {
+  ScratchDirectory scratch("load_background");
+  std::vector<std::uint8_t> pixels = Filled(40, 30, 0);
+  pixels[0] = 12;
+  WriteImageFile("PIC.img", 40, 30, pixels);
+  // F3 Down Esc: colour 1 becomes the background.
+  const ScriptedRun run = RunScript("F3 Down Esc F10 F3 Enter Esc");
+  EXPECT_EQ(ImageWindowPixel(run.shown, 0, 0), 12 ^ 1);
+  EXPECT_EQ(ImageWindowPixel(run.shown, 1, 0), 1);
+  EXPECT_EQ(TabletCell(run.shown, 0, 0), 12 ^ 1);
+  EXPECT_EQ(TabletCell(run.shown, 39, 29), 1);
+}
+
+}  // namespace
+}  // namespace pm::test

@@ -1,0 +1,185 @@
+// The save through the whole program: F10 F2, the crop box, the options, the
+// names, and the files the save leaves in a scratch directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialogs_support.h"
+#include "files/source_program.h"
+#include "support/scripted_run.h"
+
+namespace pm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A few cells in several colours, the corners of the tablet among them.
+const std::vector<PaintedCell> kDrawing = {{0, 0, 4},   {1, 0, 4},  {39, 0, 9},  {20, 15, 15},
+                                           {21, 15, 8}, {0, 29, 2}, {39, 29, 14}};
+
+std::vector<std::uint8_t> WindowPixels(const std::vector<PaintedCell>& cells) {
+  std::vector<std::uint8_t> pixels(40 * 30, 0);
+  for (const PaintedCell& cell : cells) pixels[cell.row * 40 + cell.column] = static_cast<std::uint8_t>(cell.colour);
+  return pixels;
+}
+
+// imageBuffer as a save of `image` leaves it: the image, then zero words.
+ImageArray BufferHolding(const ImageArray& image) {
+  ImageArray buffer = NewImageBuffer();
+  std::copy(image.begin(), image.end(), buffer.begin());
+  return buffer;
+}
+
+std::string ImageBytes(const ImageArray& image) {
+  std::string bytes;
+  for (int i = 0; i < static_cast<int>(image.size()) * 2; ++i) bytes.push_back(static_cast<char>(ImageByte(image, i)));
+  return bytes;
+}
+
+std::vector<std::string> FilesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".png") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::vector<std::string> kSaveExitPanel = {"      HELP       ", "<F1> Help        ", "<F2> Save Image  ",
+                                                 "<F3> Load Image  ", "<F4> Exit / Quit ", "                 ",
+                                                 "                 ", "                 ", "                 ",
+                                                 "                 ", "                 ", "<ESC> Return     "};
+
+TEST(DialogsSave, WholeWindowImageFileHoldsTheDrawingAndAZeroTail) {
+  ScratchDirectory scratch("save_whole");
+  const ScriptedRun run = RunScript(PaintScript(kDrawing) + "F10 F2 Esc \"A\" \"WHOLE\" Enter Esc");
+  EXPECT_EQ(run.result.state.imageSaved, 1);
+  EXPECT_EQ(run.result.beeps, 0);
+
+  const std::string file = ReadFileBytes("WHOLE.img");
+  ASSERT_EQ(file.size(), 1215u);
+  EXPECT_EQ(file.substr(0, 1), "\xFD");
+  EXPECT_EQ(file.substr(3, 4), std::string("\x00\x00\xB8\x04", 4));
+  const std::string image = ImageBytes(PackImage(40, 30, WindowPixels(kDrawing)));
+  ASSERT_EQ(image.size(), 604u);
+  EXPECT_EQ(file.substr(7, 604), image);
+  EXPECT_EQ(file.substr(7 + 604), std::string(604, '\0'));
+}
+
+struct OptionCase {
+  const char* name;
+  std::string keys;  // from the options panel on
+  bool imageFile;
+  bool sourceProgram;
+  int imageSaved;
+};
+
+class DialogsSaveOptions : public testing::TestWithParam<OptionCase> {};
+
+// Keys other than A to D, Escape among them, are dropped without a sound
+// before the letter, in either case, counts.
+TEST_P(DialogsSaveOptions, WriteTheChosenFilesWithTheSameImage) {
+  const OptionCase& c = GetParam();
+  ScratchDirectory scratch(std::string("save_option_") + c.name);
+  const ScriptedRun run = RunScript(PaintScript(kDrawing) + "F10 F2 Esc Esc Enter \"x\" F1 Space " + c.keys + " Esc");
+  EXPECT_EQ(run.result.beeps, 0);
+  EXPECT_EQ(run.result.state.imageSaved, c.imageSaved);
+
+  std::vector<std::string> expected;
+  if (c.imageFile) expected.push_back("CAT.img");
+  if (c.sourceProgram) expected.push_back("CAT.bas");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FilesIn(scratch.Path()), expected);
+
+  const ImageArray buffer = BufferHolding(PackImage(40, 30, WindowPixels(kDrawing)));
+  if (c.imageFile) EXPECT_EQ(ReadFileBytes("CAT.img").substr(7, 604), ImageBytes(buffer).substr(0, 604));
+  if (c.sourceProgram) EXPECT_EQ(ReadFileBytes("CAT.bas"), SourceProgramText("IMAGE", buffer, 302));
+}
+
+const OptionCase kOptionCases[] = {
+    {"UpperA", "\"A\" \"CAT\" Enter", true, false, 1},
+    {"LowerA", "\"a\" \"CAT\" Enter", true, false, 1},
+    {"LowerB", "\"b\" \"CAT\" Enter Enter", false, true, 1},
+    {"UpperC", "\"C\" \"CAT\" Enter Enter", true, true, 1},
+    {"LowerC", "\"c\" \"CAT\" Enter Enter", true, true, 1},
+    {"UpperD", "\"D\"", false, false, 0},
+    {"LowerD", "\"d\"", false, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsSaveOptions, testing::ValuesIn(kOptionCases),
+                         [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+
+// The box around the bottom-right cell alone: a 1 x 1 capture, N = 4.
+TEST(DialogsSave, OneCellBoxGivesTheSmallestFiles) {
+  ScratchDirectory scratch("save_one_cell");
+  const std::string box = Repeat("Right", 39) + Repeat("Down", 29);
+  const ScriptedRun run = RunScript(PaintScript({{39, 29, 9}}) + "F10 F2 " + box + "Esc \"C\" \"ONE\" Enter Enter Esc");
+  EXPECT_EQ(run.result.state.cropLeft, 465);
+  EXPECT_EQ(run.result.state.cropRight, 465);
+  EXPECT_EQ(run.result.state.cropTop, 50);
+  EXPECT_EQ(run.result.state.cropBottom, 50);
+
+  // Colour 9 is planes 0 and 3; the image's 8 bytes are followed by 8 zeros.
+  const std::string expected(
+      "\xFD\x3C\x1F\x00\x00\x10\x00"
+      "\x01\x00\x01\x00\x80\x00\x00\x80"
+      "\x00\x00\x00\x00\x00\x00\x00\x00",
+      23);
+  const std::string file = ReadFileBytes("ONE.img");
+  ASSERT_EQ(file.size(), 23u);
+  EXPECT_EQ(file.substr(0, 1) + file.substr(3), expected.substr(0, 1) + expected.substr(3));
+  const std::string program = ReadFileBytes("ONE.bas");
+  EXPECT_NE(program.find("DIM IMAGE( 5 ) AS INTEGER\r\n"), std::string::npos);
+  EXPECT_EQ(program, SourceProgramText("IMAGE", BufferHolding(PackImage(1, 1, {9})), 4));
+}
+
+// The prompts are yellow, as the options panel left the colour, and each
+// field shows its starting text right after its prompt.
+TEST(DialogsSave, NameFieldsFollowTheirPrompts) {
+  ScratchDirectory scratch("save_prompts");
+  const ScriptedRun run =
+      RunScript("F10 F2 Esc shot:options.png \"c\" \"CAT\" shot:file.png Enter shot:array.png \"S\" Enter Esc");
+  EXPECT_EQ(
+      PanelRows(ReadShot("options.png")),
+      (std::vector<std::string>{"      HELP       ", "Save Option?     ", "                 ", "A) Bsave to file ",
+                                "B) QB Source     ", "C) Both          ", "D) No Save       ", "                 ",
+                                "Note: Only files ", "in Bsave format  ", "can be reloaded. ", "                 "}));
+
+  const Page file = ReadShot("file.png");
+  EXPECT_EQ(MessageLine(file), "Enter name of output file (EXT will be appended)? CAT       ");
+  EXPECT_EQ(TextColourAt(file, 23, 1), 14);
+  EXPECT_EQ(TextColourAt(file, 23, 51), 14);
+
+  const Page array = ReadShot("array.png");
+  EXPECT_EQ(MessageLine(array), "Enter name of image array (Up to 8 Characters)? IMAGE       ");
+  EXPECT_EQ(TextColourAt(array, 23, 49), 14);
+
+  // "S" overwrote the first letter of the array name.
+  EXPECT_NE(ReadFileBytes("CAT.bas").find("DIM SMAGE( 303 ) AS INTEGER\r\n"), std::string::npos);
+  EXPECT_EQ(run.result.state.imageSaved, 1);
+}
+
+// After a save the menu stays open, the box is gone from the tablet, and a
+// second save can follow at once.
+TEST(DialogsSave, MenuStaysOpenAndTheBoxIsRemoved) {
+  ScratchDirectory scratch("save_twice");
+  RunScript(PaintScript(kDrawing) + "F10 shot:before.png F2 " + Repeat("Right", 8) +
+            "Esc \"A\" \"ONE\" Enter shot:after.png "
+            "F2 Esc \"a\" \"TWO\" Enter shot:again.png");
+  const Page before = ReadShot("before.png");
+  for (const char* shot : {"after.png", "again.png"}) {
+    SCOPED_TRACE(shot);
+    const Page after = ReadShot(shot);
+    EXPECT_EQ(DrawingDifference(before, after), "");
+    EXPECT_EQ(PanelRows(after), kSaveExitPanel);
+    EXPECT_EQ(MessageLine(after), std::string(60, ' '));
+  }
+  EXPECT_EQ(ReadFileBytes("ONE.img").size(), 7u + 4u * ImageArrayElements(32, 30));
+  EXPECT_EQ(ReadFileBytes("TWO.img").size(), 1215u);
+}
+
+}  // namespace
+}  // namespace pm::test
