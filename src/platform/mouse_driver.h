@@ -47,8 +47,17 @@ class MouseDriver {
   int x_ = 320, y_ = 175;
   int minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 349;
   int mickeysX_ = 8, mickeysY_ = 16;
+  struct Point {
+    int x = 0, y = 0;
+  };
+  int HeldMask() const;
+  void Clamp();
+
   std::array<bool, 2> held_{};
   std::array<int, 2> presses_{};
+  std::array<int, 2> releases_{};
+  std::array<Point, 2> lastPress_{};
+  std::array<Point, 2> lastRelease_{};
 };
 
 }  // namespace pm

@@ -20,6 +20,8 @@ constexpr int kTextColumns = 80;
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 14;
 constexpr int kColourCount = 16;
+constexpr int kTextScreenMode = 0;
+constexpr int kGraphicsScreenMode = 9;
 
 // One display page: a colour number 0..15 per pixel, row after row.
 struct Page {
@@ -42,6 +44,8 @@ class Screen {
   // mode clears both pages. Mode 0 is the cleared text screen. A page other
   // than 0 or 1 is an "Illegal function call".
   void SetScreen(int mode, std::optional<int> activePage = {}, std::optional<int> visualPage = {});
+  // Corners in either order, all of it on the page (else an "Illegal
+  // function call"). Entering mode 9 resets it to the whole page.
   void SetViewport(int x1, int y1, int x2, int y2);
   // Mode 9: the viewport of the active page becomes colour 0, pixels outside
   // it are kept. Mode 0: the whole screen. The text cursor goes home.
@@ -49,9 +53,10 @@ class Screen {
   void SetTextColour(int foreground);  // above 15: "Illegal function call"
   int TextColour() const { return textColour_; }
 
-  // Omitted arguments keep their value. Rows 1..24 (25 is reachable only by
-  // printing), columns 1..80, cursorVisible 0..1, scan lines 0..31; anything
-  // else is an "Illegal function call". In mode 9 no text cursor is shown.
+  // Omitted arguments keep their value; Locate({}, {}, 1) changes only the
+  // cursor's visibility. Rows 1..24, columns 1..80, cursorVisible 0..1, scan
+  // lines 0..31; anything else is an "Illegal function call" and changes
+  // nothing. In mode 9 no text cursor is shown.
   void Locate(std::optional<int> row, std::optional<int> column = {}, std::optional<int> cursorVisible = {},
               std::optional<int> startLine = {}, std::optional<int> stopLine = {});
   int CursorColumn() const { return cursorColumn_; }
@@ -68,11 +73,15 @@ class Screen {
   // stop, every 8 columns), 10 and 13 (next row, column 1), 11 (home), 12
   // (clear, home) and 28..31 (cursor right, left, up, down) act instead of
   // drawing. Moving below row 24 scrolls rows 1..24 up by one text row.
-  // endLine then moves the cursor to column 1 of the next row.
+  // endLine then moves the cursor to column 1 of the next row. A character
+  // printed in column 80 leaves the cursor there (CursorColumn() is 80) until
+  // the next character or line end takes it to the next row, so a panel's
+  // right border does not scroll the screen nor cost an extra blank row.
   void PrintText(std::string_view text, bool endLine);
 
   // End points and corners included, clipped to the viewport. DrawLine
-  // without a colour uses the text colour.
+  // without a colour uses the text colour. The graphics operations below are
+  // an "Illegal function call" in text mode, as is a colour outside 0..15.
   void DrawLine(int x1, int y1, int x2, int y2, std::optional<int> colour = {});
   void DrawBox(int x1, int y1, int x2, int y2, int colour);
   void FillBox(int x1, int y1, int x2, int y2, int colour);
@@ -86,7 +95,8 @@ class Screen {
   // a buffer too small for it, or a rectangle outside the viewport, is an
   // "Illegal function call" with nothing written. Put draws `image` with its
   // top-left at (x, y); any part outside the viewport, or an image shorter
-  // than its header implies, is an "Illegal function call" with nothing drawn.
+  // than its header implies or with a width or height of 0, is an "Illegal
+  // function call" with nothing drawn.
   void CaptureImage(int x1, int y1, int x2, int y2, std::span<std::int16_t> buffer, std::size_t startElement = 0) const;
   void PutImage(int x, int y, std::span<const std::int16_t> image, PutAction action);
 
@@ -109,11 +119,21 @@ class Screen {
   void SetBell(Bell* bell) { bell_ = bell; }
 
  private:
-  void Changed(int page);
+  // Only drawing on the shown page changes the picture; drawing on the hidden
+  // page must not cost the host a frame.
+  void Changed() {
+    if (mode_ != kGraphicsScreenMode || activePage_ == visualPage_) ++version_;
+  }
+  void RequireGraphics(const char* operation) const;
+  void PlotClipped(Page& page, int x, int y, std::uint8_t colour);
   void DrawGlyph(int row, int column, std::uint8_t code);
+  void PutCharacter(std::uint8_t code);
+  bool ControlCode(std::uint8_t code);
   void AdvanceLine();
-  Page& Active();
-  bool InViewport(int x, int y) const;
+  void ScrollText();
+  Page& Active() { return mode_ == kGraphicsScreenMode ? pages_[activePage_] : textPage_; }
+  const Page& Active() const { return mode_ == kGraphicsScreenMode ? pages_[activePage_] : textPage_; }
+  bool InViewport(int x, int y) const { return x >= viewX1_ && x <= viewX2_ && y >= viewY1_ && y <= viewY2_; }
 
   std::array<Page, kPageCount> pages_{};
   Page textPage_{};
@@ -125,6 +145,7 @@ class Screen {
   int textColour_ = 7;
   int cursorRow_ = 1, cursorColumn_ = 1;
   int cursorVisible_ = 0, cursorStartLine_ = 0, cursorStopLine_ = 0;
+  bool wrapPending_ = false;  // a character went into column 80
   bool everShownGraphics_ = false;
   std::uint64_t version_ = 0;
   Bell* bell_ = nullptr;

@@ -1,0 +1,40 @@
+#include "platform/fatal_report.h"
+
+#include <iostream>
+
+namespace pm {
+namespace {
+
+constexpr const char* kReturnPrompt = "Hit any key to return to system";
+
+// Long enough that a key already on its way does not dismiss the report
+// unseen; the buffer is emptied after it anyway.
+constexpr double kReportDelaySeconds = 0.5;
+
+constexpr int kTextMode = 0;
+
+}  // namespace
+
+void ShowFatalErrorReport(Machine& pc, const FatalError& error) {
+  const std::string line = error.ReportLine();
+  std::cerr << line << "\n" << kReturnPrompt << "\n";
+
+  Screen& screen = pc.screen();
+  if (screen.CursorColumn() != 1) screen.PrintText("", true);
+  screen.PrintText(line, true);
+  screen.PrintText(kReturnPrompt, true);
+
+  try {
+    pc.Pause(kReportDelaySeconds);
+    pc.keyboard().Flush();
+    while (pc.PollKey().empty()) {
+    }
+  } catch (const RunEnded&) {
+    // The window was closed or the script ran out while the report waited:
+    // that ends the wait as a key would.
+  }
+  screen.SetScreen(kTextMode);
+  pc.host().Flush(pc);
+}
+
+}  // namespace pm

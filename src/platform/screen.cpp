@@ -1,0 +1,171 @@
+// The display's modes and pages, the viewport, and the line, box and pixel
+// primitives. Text is in screen_text.cpp, image transfer in screen_image.cpp.
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/fatal_error.h"
+
+namespace pm {
+namespace {
+
+void Refuse(const char* operation) { throw FatalError(kIllegalFunctionCall, operation); }
+
+std::uint8_t CheckedColour(int colour, const char* operation) {
+  if (colour < 0 || colour >= kColourCount) Refuse(operation);
+  return static_cast<std::uint8_t>(colour);
+}
+
+bool ValidPage(int page) { return page >= 0 && page < kPageCount; }
+
+}  // namespace
+
+Screen::Screen() = default;
+
+void Screen::RequireGraphics(const char* operation) const {
+  if (mode_ != kGraphicsScreenMode) Refuse(operation);
+}
+
+void Screen::SetScreen(int mode, std::optional<int> activePage, std::optional<int> visualPage) {
+  if (mode != kTextScreenMode && mode != kGraphicsScreenMode) Refuse("SetScreen");
+  const bool sameMode = mode == mode_;
+  const int active = activePage.value_or(sameMode ? activePage_ : 0);
+  // Naming only the page drawn on shows that page too.
+  const int visual = visualPage.value_or(activePage ? active : (sameMode ? visualPage_ : 0));
+  if (!ValidPage(active) || !ValidPage(visual)) Refuse("SetScreen");
+
+  if (mode == kGraphicsScreenMode) {
+    if (!sameMode) {
+      for (Page& page : pages_) page.pixels.fill(0);
+      viewX1_ = 0;
+      viewY1_ = 0;
+      viewX2_ = kPageWidth - 1;
+      viewY2_ = kPageHeight - 1;
+      cursorRow_ = 1;
+      cursorColumn_ = 1;
+      wrapPending_ = false;
+    }
+    mode_ = kGraphicsScreenMode;
+    activePage_ = active;
+    visualPage_ = visual;
+    everShownGraphics_ = true;
+  } else {
+    // The run's last picture stays available for a screenshot after the
+    // program has gone back to text mode.
+    if (mode_ == kGraphicsScreenMode) lastGraphics_ = pages_[visualPage_];
+    mode_ = kTextScreenMode;
+    activePage_ = 0;
+    visualPage_ = 0;
+    textPage_.pixels.fill(0);
+    cursorRow_ = 1;
+    cursorColumn_ = 1;
+    wrapPending_ = false;
+  }
+  ++version_;
+}
+
+void Screen::SetViewport(int x1, int y1, int x2, int y2) {
+  RequireGraphics("SetViewport");
+  const int left = std::min(x1, x2), right = std::max(x1, x2);
+  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (left < 0 || top < 0 || right >= kPageWidth || bottom >= kPageHeight) Refuse("SetViewport");
+  viewX1_ = left;
+  viewY1_ = top;
+  viewX2_ = right;
+  viewY2_ = bottom;
+}
+
+void Screen::ClearScreen() {
+  if (mode_ == kGraphicsScreenMode) {
+    Page& page = Active();
+    for (int y = viewY1_; y <= viewY2_; ++y) {
+      auto row = page.pixels.begin() + y * kPageWidth;
+      std::fill(row + viewX1_, row + viewX2_ + 1, std::uint8_t{0});
+    }
+  } else {
+    textPage_.pixels.fill(0);
+  }
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  wrapPending_ = false;
+  Changed();
+}
+
+void Screen::SetTextColour(int foreground) { textColour_ = CheckedColour(foreground, "SetTextColour"); }
+
+void Screen::PlotClipped(Page& page, int x, int y, std::uint8_t colour) {
+  if (InViewport(x, y)) page.pixels[y * kPageWidth + x] = colour;
+}
+
+void Screen::DrawLine(int x1, int y1, int x2, int y2, std::optional<int> colour) {
+  RequireGraphics("DrawLine");
+  const std::uint8_t c = CheckedColour(colour.value_or(textColour_), "DrawLine");
+  Page& page = Active();
+  // Bresenham in 64 bits, so far-off end points neither overflow nor bend
+  // the part of the line that is inside the viewport.
+  long long x = x1, y = y1;
+  const long long dx = std::llabs(static_cast<long long>(x2) - x1);
+  const long long dy = -std::llabs(static_cast<long long>(y2) - y1);
+  const int stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
+  long long error = dx + dy;
+  for (;;) {
+    if (x >= viewX1_ && x <= viewX2_ && y >= viewY1_ && y <= viewY2_) {
+      page.pixels[y * kPageWidth + x] = c;
+    }
+    if (x == x2 && y == y2) break;
+    const long long twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x += stepX;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y += stepY;
+    }
+  }
+  Changed();
+}
+
+void Screen::DrawBox(int x1, int y1, int x2, int y2, int colour) {
+  RequireGraphics("DrawBox");
+  CheckedColour(colour, "DrawBox");
+  DrawLine(x1, y1, x2, y1, colour);
+  DrawLine(x1, y2, x2, y2, colour);
+  DrawLine(x1, y1, x1, y2, colour);
+  DrawLine(x2, y1, x2, y2, colour);
+}
+
+void Screen::FillBox(int x1, int y1, int x2, int y2, int colour) {
+  RequireGraphics("FillBox");
+  const std::uint8_t c = CheckedColour(colour, "FillBox");
+  const int left = std::max(std::min(x1, x2), viewX1_), right = std::min(std::max(x1, x2), viewX2_);
+  const int top = std::max(std::min(y1, y2), viewY1_), bottom = std::min(std::max(y1, y2), viewY2_);
+  Page& page = Active();
+  for (int y = top; y <= bottom && left <= right; ++y) {
+    auto row = page.pixels.begin() + y * kPageWidth;
+    std::fill(row + left, row + right + 1, c);
+  }
+  Changed();
+}
+
+void Screen::SetPixel(int x, int y, int colour) {
+  RequireGraphics("SetPixel");
+  PlotClipped(Active(), x, y, CheckedColour(colour, "SetPixel"));
+  Changed();
+}
+
+int Screen::GetPixel(int x, int y) const {
+  RequireGraphics("GetPixel");
+  if (!InViewport(x, y)) return -1;
+  return Active().At(x, y);
+}
+
+const Page& Screen::ShownPage() const { return mode_ == kGraphicsScreenMode ? pages_[visualPage_] : textPage_; }
+
+const Page& Screen::LastShownGraphicsPage() const {
+  if (mode_ == kGraphicsScreenMode) return pages_[visualPage_];
+  return everShownGraphics_ ? lastGraphics_ : textPage_;
+}
+
+}  // namespace pm

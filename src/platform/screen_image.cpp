@@ -1,0 +1,206 @@
+// CaptureImage and PutImage: pixel transfer in the packed four-plane layout.
+// The cursor sprite is put twice for every key the editor reads, so the put
+// works on eight pixels at a time with 64-bit words, one byte per pixel.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "platform/fatal_error.h"
+#include "platform/screen.h"
+
+namespace pm {
+namespace {
+
+constexpr int kPlanes = 4;
+constexpr int kHeaderElements = 2;
+constexpr int kMaxPlaneRowBytes = (kPageWidth + 7) / 8;
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kWhiteInEveryByte = 0x0F * kEveryByte;
+
+// One plane-row byte spread over eight pixel bytes: pixel k (memory byte k
+// of the word) gets bit 7 - k of the plane byte in its bit 0.
+using SpreadTable = std::array<std::uint64_t, 256>;
+constexpr SpreadTable kSpread = [] {
+  SpreadTable table{};
+  for (int value = 0; value < 256; ++value) {
+    for (int k = 0; k < 8; ++k) {
+      table[value] |= static_cast<std::uint64_t>((value >> (7 - k)) & 1)
+                      << (std::endian::native == std::endian::little ? 8 * k : 8 * (7 - k));
+    }
+  }
+  return table;
+}();
+
+// Memory byte k of a word as a shift of its value.
+constexpr int ByteShift(int k) { return std::endian::native == std::endian::little ? 8 * k : 8 * (7 - k); }
+
+// kLeadingBytes[n]: the first n memory bytes of a word all ones.
+constexpr std::array<std::uint64_t, 9> kLeadingBytes = [] {
+  std::array<std::uint64_t, 9> masks{};
+  for (int n = 1; n <= 8; ++n) masks[n] = masks[n - 1] | std::uint64_t{0xFF} << ByteShift(n - 1);
+  return masks;
+}();
+
+std::uint64_t Load(const std::uint8_t* pixels) {
+  std::uint64_t word;
+  std::memcpy(&word, pixels, sizeof word);
+  return word;
+}
+
+void Store(std::uint8_t* pixels, std::uint64_t word) { std::memcpy(pixels, &word, sizeof word); }
+
+int PlaneRowBytes(int width) { return (width + 7) / 8; }
+
+std::size_t ImageElements(int width, int height) {
+  return kHeaderElements + static_cast<std::size_t>(2) * height * PlaneRowBytes(width);
+}
+
+// Byte `index` of the memory of a run of 16-bit elements (low byte first).
+std::uint8_t ByteAt(const std::int16_t* elements, int index) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The elements' own memory is the array's byte layout.
+    return reinterpret_cast<const std::uint8_t*>(elements)[index];
+  } else {
+    const auto word = static_cast<std::uint16_t>(elements[index >> 1]);
+    return static_cast<std::uint8_t>((index & 1) ? word >> 8 : word & 0xFF);
+  }
+}
+
+[[noreturn]] void Refuse(const char* operation) { throw FatalError(kIllegalFunctionCall, operation); }
+
+template <PutAction kAction>
+std::uint64_t Combine(std::uint64_t screen, std::uint64_t image) {
+  if constexpr (kAction == PutAction::Or) return screen | image;
+  if constexpr (kAction == PutAction::And) return screen & image;
+  if constexpr (kAction == PutAction::Preset) return image ^ kWhiteInEveryByte;
+  if constexpr (kAction == PutAction::Pset) return image;
+  if constexpr (kAction == PutAction::Xor) return screen ^ image;
+}
+
+template <PutAction kAction>
+void PutRows(Page& page, int x, int y, int width, int height, const std::int16_t* rows) {
+  const int planeRowBytes = PlaneRowBytes(width);
+  const std::uint8_t* pageEnd = page.pixels.data() + page.pixels.size();
+  for (int r = 0; r < height; ++r) {
+    const std::int16_t* rowElements = rows + r * 2 * planeRowBytes;
+    std::uint8_t* target = page.pixels.data() + (y + r) * kPageWidth + x;
+    for (int j = 0; j < planeRowBytes; ++j, target += 8) {
+      std::uint64_t image = 0;
+      for (int p = 0; p < kPlanes; ++p) image |= kSpread[ByteAt(rowElements, p * planeRowBytes + j)] << p;
+      const int count = std::min(8, width - 8 * j);
+      if (count == 8) {
+        Store(target, Combine<kAction>(Load(target), image));
+      } else if (target + 8 <= pageEnd) {
+        // The last group of a row: the padding bits' pixels belong to the
+        // screen beside the rectangle and are written back as they were.
+        const std::uint64_t mask = kLeadingBytes[count];
+        const std::uint64_t screen = Load(target);
+        Store(target, (screen & ~mask) | (Combine<kAction>(screen, image) & mask));
+      } else {
+        std::uint64_t screen = 0;
+        std::memcpy(&screen, target, static_cast<std::size_t>(count));
+        const std::uint64_t result = Combine<kAction>(screen, image);
+        std::memcpy(target, &result, static_cast<std::size_t>(count));
+      }
+    }
+  }
+}
+
+// The four plane bytes of eight pixels: bit 7 - k of plane byte p is bit p of
+// pixel k's colour.
+std::array<std::uint8_t, kPlanes> Gather(std::uint64_t pixels) {
+  std::array<std::uint8_t, kPlanes> planes{};
+  if constexpr (std::endian::native == std::endian::little) {
+    // Multiplying the eight plane bits (one in each byte) by this constant
+    // moves the bit of byte k to bit 63 - k with no two terms colliding.
+    constexpr std::uint64_t kGatherMultiplier = 0x8040201008040201ull;
+    for (int p = 0; p < kPlanes; ++p) {
+      planes[p] = static_cast<std::uint8_t>((((pixels >> p) & kEveryByte) * kGatherMultiplier) >> 56);
+    }
+  } else {
+    for (int k = 0; k < 8; ++k) {
+      const auto colour = static_cast<std::uint8_t>(pixels >> ByteShift(k));
+      for (int p = 0; p < kPlanes; ++p) planes[p] |= static_cast<std::uint8_t>(((colour >> p) & 1) << (7 - k));
+    }
+  }
+  return planes;
+}
+
+}  // namespace
+
+void Screen::CaptureImage(int x1, int y1, int x2, int y2, std::span<std::int16_t> buffer,
+                          std::size_t startElement) const {
+  RequireGraphics("CaptureImage");
+  const int left = std::min(x1, x2), right = std::max(x1, x2);
+  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (!InViewport(left, top) || !InViewport(right, bottom)) Refuse("CaptureImage");
+  const int width = right - left + 1, height = bottom - top + 1;
+  const std::size_t elements = ImageElements(width, height);
+  if (startElement > buffer.size() || buffer.size() - startElement < elements) Refuse("CaptureImage");
+
+  std::int16_t* out = buffer.data() + startElement;
+  out[0] = static_cast<std::int16_t>(width);
+  out[1] = static_cast<std::int16_t>(height);
+  const int planeRowBytes = PlaneRowBytes(width);
+  const Page& page = Active();
+  const std::uint8_t* pageEnd = page.pixels.data() + page.pixels.size();
+  std::array<std::uint8_t, kPlanes * kMaxPlaneRowBytes> rowBytes{};
+  for (int r = 0; r < height; ++r) {
+    const std::uint8_t* source = page.pixels.data() + (top + r) * kPageWidth + left;
+    for (int j = 0; j < planeRowBytes; ++j, source += 8) {
+      const int count = std::min(8, width - 8 * j);
+      std::uint64_t pixels = 0;
+      if (source + 8 <= pageEnd) {
+        // Pixels right of the rectangle must not leak into the padding bits.
+        pixels = Load(source) & kLeadingBytes[count];
+      } else {
+        std::memcpy(&pixels, source, static_cast<std::size_t>(count));
+      }
+      const std::array<std::uint8_t, kPlanes> planes = Gather(pixels);
+      for (int p = 0; p < kPlanes; ++p) rowBytes[p * planeRowBytes + j] = planes[p];
+    }
+    // Every row is an even number of bytes, so it fills whole elements.
+    std::int16_t* rowElements = out + kHeaderElements + r * 2 * planeRowBytes;
+    for (int m = 0; m < 2 * planeRowBytes; ++m) {
+      rowElements[m] = static_cast<std::int16_t>(rowBytes[2 * m] | rowBytes[2 * m + 1] << 8);
+    }
+  }
+}
+
+void Screen::PutImage(int x, int y, std::span<const std::int16_t> image, PutAction action) {
+  RequireGraphics("PutImage");
+  if (image.size() < kHeaderElements) Refuse("PutImage");
+  const int width = static_cast<std::uint16_t>(image[0]);
+  const int height = static_cast<std::uint16_t>(image[1]);
+  if (width == 0 || height == 0 || image.size() < ImageElements(width, height)) Refuse("PutImage");
+  // Checked in 64 bits: x + width may pass the range of int for a far-off x.
+  const long long right = static_cast<long long>(x) + width - 1;
+  const long long bottom = static_cast<long long>(y) + height - 1;
+  if (x < viewX1_ || y < viewY1_ || right > viewX2_ || bottom > viewY2_) Refuse("PutImage");
+
+  Page& page = Active();
+  const std::int16_t* rows = image.data() + kHeaderElements;
+  switch (action) {
+    case PutAction::Or:
+      PutRows<PutAction::Or>(page, x, y, width, height, rows);
+      break;
+    case PutAction::And:
+      PutRows<PutAction::And>(page, x, y, width, height, rows);
+      break;
+    case PutAction::Preset:
+      PutRows<PutAction::Preset>(page, x, y, width, height, rows);
+      break;
+    case PutAction::Pset:
+      PutRows<PutAction::Pset>(page, x, y, width, height, rows);
+      break;
+    case PutAction::Xor:
+      PutRows<PutAction::Xor>(page, x, y, width, height, rows);
+      break;
+    default:
+      Refuse("PutImage");
+  }
+  Changed();
+}
+
+}  // namespace pm
