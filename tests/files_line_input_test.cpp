@@ -3,44 +3,32 @@
 // back, the exit code of every call, where the cursor ended, and what the
 // field's row shows.
 #include <cctype>
-#include <deque>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "files/line_input.h"
 #include "gtest/gtest.h"
-#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
+#include "support/fake_host.h"
 
 namespace pm {
 namespace {
 
-// Hands out the queued keys one at a time, with an empty poll before each,
-// so the editor has to keep polling. A queue that runs dry ends the run
-// instead of leaving the editor polling for ever.
-class QueuedKeysHost final : public Host {
- public:
-  explicit QueuedKeysHost(std::vector<KeyStroke> keys) : keys_(keys.begin(), keys.end()) {}
-  void ReadInput(HostPort& pc) override {
-    ++polls_;
-    if (polls_ % 2 == 1) return;
-    if (keys_.empty()) throw RunEnded{RunEnded::Reason::ScriptEnd};
-    pc.PressKey(keys_.front());
-    keys_.pop_front();
+// A host that delivers `keys` 5 ms apart, one input read a millisecond, so
+// the editor polls in vain between keys; a run with no key left ends instead
+// of leaving the editor polling for ever.
+struct KeyedHost {
+  explicit KeyedHost(const std::vector<KeyStroke>& keys) {
+    constexpr std::uint64_t kKeyIntervalMs = 5;
+    std::uint64_t at = 0;
+    for (const KeyStroke& key : keys) host.PressKeyAt(at += kKeyIntervalMs, key);
+    host.EndRunWhenIdle(true);
   }
-  void Wait(HostPort&, std::uint64_t deadlineMs) override { nowMs_ = deadlineMs; }
-  std::uint64_t NowMs() const override { return nowMs_; }
-  void Bell() override {}
-  void Flush(HostPort&) override {}
-  bool Finished() const { return keys_.empty(); }
-
- private:
-  std::deque<KeyStroke> keys_;
-  std::uint64_t nowMs_ = 0;
-  int polls_ = 0;
+  test::FakeHost host;
+  Machine pc{host, MachineOptions{}};
 };
 
 const KeyStroke kEnter = OrdinaryKey(13), kEscape = OrdinaryKey(27), kBackspace = OrdinaryKey(8), kTab = OrdinaryKey(9);
@@ -112,14 +100,15 @@ class EditFieldTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EditFieldTest, TextCodesPositionAndScreen) {
   const Case& c = GetParam();
-  QueuedKeysHost host(c.keys);
-  Machine pc(host, MachineOptions{});
+  KeyedHost keyed(c.keys);
+  Machine& pc = keyed.pc;
   pc.screen().SetScreen(9, 0, 0);
   const Edit edit = RunEdit(pc, c.text);
   EXPECT_EQ(edit.text, c.result);
   EXPECT_EQ(edit.exitCodes, c.exitCodes);
   EXPECT_EQ(edit.position, c.position);
-  EXPECT_TRUE(host.Finished());
+  EXPECT_EQ(keyed.host.PendingEvents(), 0u);
+  EXPECT_FALSE(pc.keyboard().Waiting());
   std::string shown = c.result;
   shown.resize(kWidth, ' ');
   EXPECT_TRUE(pc.screen().PageAt(0).pixels == FieldShowing(shown).pixels)
@@ -199,8 +188,8 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(Keys, EditFieldTest, ::testing::ValuesIn(kCases), CaseName);
 
 TEST(EditField, CursorShapeFollowsInsert) {
-  QueuedKeysHost host({kIns, kF1, kIns, kIns, kEnter});
-  Machine pc(host, MachineOptions{});
+  KeyedHost keyed({kIns, kF1, kIns, kIns, kEnter});
+  Machine& pc = keyed.pc;
   pc.screen().SetScreen(9, 0, 0);
   std::string text = "AB";
   int exitKey = 0;
@@ -223,8 +212,8 @@ TEST(EditField, CursorShapeFollowsInsert) {
 TEST(EditField, OnlyTheFieldIsDrawnAndTheCursorComesBackToIt) {
   // Text already on the row either side of the field stays; typing in the
   // last place leaves the cursor one column right of the field.
-  QueuedKeysHost host(Typed("XYZ"));
-  Machine pc(host, MachineOptions{});
+  KeyedHost keyed(Typed("XYZ"));
+  Machine& pc = keyed.pc;
   pc.screen().SetScreen(9, 0, 0);
   pc.screen().Locate(kRow, 1);
   pc.screen().PrintText(std::string(40, '#'), true);
