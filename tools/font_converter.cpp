@@ -169,13 +169,22 @@ PsfFont ParsePsf(const std::string& name, const std::vector<std::uint8_t>& data)
 
 bool Blank(std::uint8_t code) { return code == 0 || code == ' ' || code == 0xFF; }
 
+bool IsBlank(const Glyph& glyph) {
+  for (std::uint8_t row : glyph) {
+    if (row != 0) return false;
+  }
+  return true;
+}
+
 using GlyphIndex = std::map<char32_t, std::size_t> PsfFont::*;
 
 std::optional<Glyph> FindIn(const std::vector<PsfFont>& fonts, GlyphIndex index, char32_t codePoint,
                             std::string& from) {
   for (const PsfFont& font : fonts) {
     const auto hit = (font.*index).find(codePoint);
-    if (hit != (font.*index).end()) {
+    // A blank glyph for a visible character is a hole in the font (the main
+    // font's pilcrow is one); the next font may have it.
+    if (hit != (font.*index).end() && !IsBlank(font.glyphs[hit->second])) {
       from = font.name;
       return font.glyphs[hit->second];
     }
