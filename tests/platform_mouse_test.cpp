@@ -1,9 +1,13 @@
 // The interrupt 0x33 mouse driver as the editor calls it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/mouse_driver.h"
+#include "platform/mouse_pointer.h"
+#include "platform/screen.h"
 
 namespace pm {
 namespace {
@@ -131,6 +135,33 @@ TEST(MouseDriver, PressCountsAreCountedPerButtonAndRestartOnEachRequest) {
   EXPECT_EQ(Call(driver, 6, 1).bx, 0);
   EXPECT_EQ(Call(driver, 6, 0).bx, 2);
   EXPECT_EQ(Call(driver, 5, 7).bx, 0) << "a button the driver does not have";
+}
+
+TEST(MousePointer, IsDrawnIntoAFrameOnlyWhileShown) {
+  MouseDriver driver(true);
+  driver.MoveTo(100, 50);
+  auto frame = std::make_unique<Page>();
+  frame->pixels.fill(4);
+  EXPECT_FALSE(OverlayMousePointer(driver, *frame)) << "hidden after a reset";
+  EXPECT_EQ(std::count(frame->pixels.begin(), frame->pixels.end(), 4), kPageWidth * kPageHeight);
+
+  Call(driver, 1);
+  EXPECT_TRUE(OverlayMousePointer(driver, *frame));
+  EXPECT_EQ(frame->At(100, 50), 0) << "the tip is at the pointer position";
+  EXPECT_EQ(frame->At(101, 55), 15) << "a white body";
+  EXPECT_EQ(frame->At(99, 55), 4) << "nothing left of the tip";
+  EXPECT_EQ(frame->At(100, 49), 4) << "nothing above the tip";
+}
+
+TEST(MousePointer, IsCutOffAtThePageEdges) {
+  MouseDriver driver(true);
+  Call(driver, 1);
+  driver.MoveTo(639, 349);
+  auto frame = std::make_unique<Page>();
+  frame->pixels.fill(4);
+  EXPECT_TRUE(OverlayMousePointer(driver, *frame));
+  EXPECT_EQ(frame->At(639, 349), 0);
+  EXPECT_EQ(std::count(frame->pixels.begin(), frame->pixels.end(), 4), kPageWidth * kPageHeight - 1);
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include "platform/mouse_pointer.h"
+
+#include <array>
+#include <string_view>
+
+namespace pm {
+namespace {
+
+// 'o' is the black rim, '#' the white body, '.' leaves the picture alone.
+constexpr std::array<std::string_view, 16> kArrow = {
+    "o..........",  //
+    "oo.........",  //
+    "o#o........",  //
+    "o##o.......",  //
+    "o###o......",  //
+    "o####o.....",  //
+    "o#####o....",  //
+    "o######o...",  //
+    "o#######o..",  //
+    "o########o.",  //
+    "o#####ooooo",  //
+    "o##o##o....",  //
+    "o#o.o##o...",  //
+    "oo..o##o...",  //
+    "o....o##o..",  //
+    ".....oooo..",  //
+};
+
+constexpr std::uint8_t kRimColour = 0;
+constexpr std::uint8_t kBodyColour = 15;
+
+}  // namespace
+
+bool OverlayMousePointer(const MouseDriver& mouse, Page& frame) {
+  if (!mouse.PointerShown()) return false;
+  for (int row = 0; row < static_cast<int>(kArrow.size()); ++row) {
+    const int y = mouse.Y() + row;
+    if (y < 0 || y >= kPageHeight) continue;
+    for (int column = 0; column < static_cast<int>(kArrow[row].size()); ++column) {
+      const int x = mouse.X() + column;
+      const char cell = kArrow[row][column];
+      if (cell == '.' || x < 0 || x >= kPageWidth) continue;
+      frame.pixels[y * kPageWidth + x] = cell == 'o' ? kRimColour : kBodyColour;
+    }
+  }
+  return true;
+}
+
+}  // namespace pm
