@@ -41,8 +41,11 @@ class Screen {
 
   // Mode 9 with pages (activePage, visualPage); switching pages while mode 9
   // is already set keeps both pages' contents. Entering mode 9 from another
-  // mode clears both pages. Mode 0 is the cleared text screen. A page other
-  // than 0 or 1 is an "Illegal function call".
+  // mode clears both pages, resets the viewport and homes the text cursor.
+  // An omitted active page keeps its value in mode 9 (0 when entering it); an
+  // omitted visual page is the active page given, else likewise. Mode 0 is
+  // the cleared text screen. A mode other than 0 or 9, or a page other than 0
+  // or 1, is an "Illegal function call".
   void SetScreen(int mode, std::optional<int> activePage = {}, std::optional<int> visualPage = {});
   // Corners in either order, all of it on the page (else an "Illegal
   // function call"). Entering mode 9 resets it to the whole page.
