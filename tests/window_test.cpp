@@ -1,0 +1,315 @@
+// The real window on a private X server (Xvfb), typed into and clicked in
+// with xdotool as a person would, against the scripted run of the same
+// input: the same files byte for byte and the same page. The page is read
+// from the window itself and scaled back to 640 x 350.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "peers/key_script.h"
+#include "peers/pcbasic.h"
+#include "peers/x_session.h"
+#include "support/scripted_run.h"
+
+namespace pm {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using peers::Cell;
+using peers::CellRect;
+using peers::KeyScript;
+
+constexpr char kTitle[] = "PIXEL MASONRY";
+constexpr int kPictureWidth = 640;  // the page fills a 4:3 picture of 640 x 480
+constexpr int kPictureHeight = 480;
+constexpr std::uint8_t kNoColour = 255;  // a window pixel that is no EGA colour
+constexpr int kImageWindowLeft = 426;
+constexpr int kImageWindowTop = 21;
+constexpr int kCellPitch = 10;
+constexpr auto kSettle = 20s;  // the most any step here may take
+
+constexpr std::uint8_t kPalette[kColourCount][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
+
+std::uint8_t ColourOf(const std::uint8_t* rgb) {
+  for (int colour = 0; colour < kColourCount; ++colour) {
+    if (rgb[0] == kPalette[colour][0] && rgb[1] == kPalette[colour][1] && rgb[2] == kPalette[colour][2]) {
+      return static_cast<std::uint8_t>(colour);
+    }
+  }
+  return kNoColour;
+}
+
+// Where the page lies in a window of the given size: a 4:3 picture as large
+// as fits, centred, the rest letterbox.
+struct PictureArea {
+  double left, top, width, height;
+  static PictureArea In(int windowWidth, int windowHeight) {
+    double scale =
+        std::min(static_cast<double>(windowWidth) / kPictureWidth, static_cast<double>(windowHeight) / kPictureHeight);
+    double width = kPictureWidth * scale;
+    double height = kPictureHeight * scale;
+    return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+  }
+  // The window point at the centre of page pixel (x, y).
+  int WindowX(int x) const { return static_cast<int>(left + (x + 0.5) * width / kPageWidth); }
+  int WindowY(int y) const { return static_cast<int>(top + (y + 0.5) * height / kPageHeight); }
+};
+
+// The page as the window shows it: each page pixel read at its centre.
+Page PageOf(const peers::WindowPicture& picture) {
+  PictureArea area = PictureArea::In(picture.width, picture.height);
+  Page page;
+  for (int y = 0; y < kPageHeight; ++y) {
+    for (int x = 0; x < kPageWidth; ++x) {
+      std::size_t at = (static_cast<std::size_t>(area.WindowY(y)) * picture.width + area.WindowX(x)) * 3;
+      page.pixels[y * kPageWidth + x] = ColourOf(&picture.rgb[at]);
+    }
+  }
+  return page;
+}
+
+struct Region {
+  int x1 = 0, y1 = 0, x2 = kPageWidth - 1, y2 = kPageHeight - 1;
+};
+
+// Empty when the region is the same in both pages, else where it differs.
+std::string Difference(const Page& actual, const Page& expected, const Region& region = {}) {
+  int differing = 0;
+  std::ostringstream first;
+  for (int y = region.y1; y <= region.y2; ++y) {
+    for (int x = region.x1; x <= region.x2; ++x) {
+      if (actual.At(x, y) == expected.At(x, y)) continue;
+      if (differing++ == 0) {
+        first << "first at (" << x << ", " << y << "): " << int{actual.At(x, y)} << " instead of "
+              << int{expected.At(x, y)};
+      }
+    }
+  }
+  if (differing == 0) return "";
+  return std::to_string(differing) + " pixels differ, " + first.str();
+}
+
+// xdotool's name for a key of the scripted-run language; a quoted text is
+// typed character by character.
+std::vector<std::string> XdotoolKeys(const std::vector<std::string>& tokens) {
+  std::vector<std::string> keys;
+  for (const std::string& token : tokens) {
+    if (token.size() >= 2 && token.front() == '"') {
+      for (char c : token.substr(1, token.size() - 2)) keys.push_back(c == ' ' ? "space" : std::string(1, c));
+    } else if (token == "Esc") {
+      keys.push_back("Escape");
+    } else if (token == "Enter") {
+      keys.push_back("Return");
+    } else if (token == "Space") {
+      keys.push_back("space");
+    } else {
+      keys.push_back(token);  // Right, Left, Up, Down, F1 .. F12 are xdotool's names too
+    }
+  }
+  return keys;
+}
+
+class WindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const char* tool : {"Xvfb", "xdotool", "python3"}) {
+      if (!peers::FindOnPath(tool)) {
+        missing_ = std::string(tool) + " is not installed (Debian packages xvfb, xdotool, python3)";
+        return;
+      }
+    }
+    logs_ = fs::path(testing::TempDir()) / "window_test_logs";
+    fs::create_directories(logs_);
+    display_ = std::make_unique<peers::VirtualDisplay>();
+    if (!display_->Start(logs_)) display_.reset();
+  }
+  static void TearDownTestSuite() { display_.reset(); }
+
+  void SetUp() override {
+    if (!missing_.empty()) GTEST_SKIP() << missing_;
+    ASSERT_NE(display_, nullptr) << "Xvfb did not start; see " << logs_ / "xvfb.log";
+  }
+
+  fs::path FreshDirectory(const std::string& name) {
+    fs::path directory = fs::path(testing::TempDir()) / ("window_" + name);
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    return directory;
+  }
+
+  // Starts the editor's window in `directory` and waits until it shows the
+  // page the scripted run starts with, so the editor is waiting for keys.
+  void StartEditor(const fs::path& directory) {
+    directory_ = directory;
+    ASSERT_TRUE(editor_.Start({PM_PIXMASON}, directory, {display_->Environment()}, directory / "pixmason.log"));
+    ASSERT_TRUE(peers::PollUntil([&] { return (window_ = peers::FindWindow(*display_, kTitle)) != 0; }, kSettle))
+        << "no window titled \"" << kTitle << "\"";
+    peers::RunOn(*display_, "xdotool windowfocus --sync " + std::to_string(window_));
+    Page start = ScriptedPage("", "start");
+    ASSERT_TRUE(WaitForPage(start)) << "the first frame: " << lastDifference_;
+  }
+
+  // The page the window shows now; false when it cannot be read.
+  bool ReadPage(Page& page) {
+    peers::WindowPicture picture;
+    if (!peers::ReadWindowPicture(*display_, window_, directory_ / "window.ppm", picture)) return false;
+    page = PageOf(picture);
+    return true;
+  }
+
+  // Waits until the window shows `expected` in `region`; the last difference
+  // stays in lastDifference_ for the failure message.
+  bool WaitForPage(const Page& expected, const Region& region = {}) {
+    return peers::PollUntil(
+        [&] {
+          Page shown;
+          if (!ReadPage(shown)) {
+            lastDifference_ = "the window's pixels could not be read";
+            return false;
+          }
+          lastDifference_ = Difference(shown, expected, region);
+          return lastDifference_.empty();
+        },
+        kSettle);
+  }
+
+  void PressKeys(const std::vector<std::string>& tokens) {
+    std::string command = "xdotool key --delay 15";
+    for (const std::string& key : XdotoolKeys(tokens)) command += " " + peers::ShellQuote(key);
+    int status = -1;
+    peers::RunOn(*display_, command, &status);
+    ASSERT_EQ(status, 0) << command;
+  }
+
+  void Mouse(const std::string& arguments) {
+    int status = -1;
+    peers::RunOn(*display_, "xdotool " + arguments, &status);
+    ASSERT_EQ(status, 0) << arguments;
+  }
+
+  // Moves the X pointer to the centre of page pixel (x, y) in the window.
+  void PointAt(int x, int y) {
+    peers::WindowPicture picture;
+    ASSERT_TRUE(peers::ReadWindowPicture(*display_, window_, directory_ / "window.ppm", picture));
+    PictureArea area = PictureArea::In(picture.width, picture.height);
+    Mouse("mousemove --window " + std::to_string(window_) + " " + std::to_string(area.WindowX(x)) + " " +
+          std::to_string(area.WindowY(y)));
+  }
+
+  // The scripted run of `script` in its own directory: the page it ended on.
+  Page ScriptedPage(const std::string& script, const std::string& name) {
+    test::BinaryRun run = test::RunPixmason(script, "", FreshDirectory("scripted_" + name).string());
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_TRUE(run.haveShot);
+    return run.shot;
+  }
+
+  static inline std::unique_ptr<peers::VirtualDisplay> display_;
+  static inline std::string missing_;
+  static inline fs::path logs_;
+  peers::ChildProcess editor_;
+  unsigned long window_ = 0;
+  fs::path directory_;
+  std::string lastDifference_;
+};
+
+// Draws in several colours, changes the background, saves a rectangle as
+// both files, draws on, and loads the image back through the question and
+// the positioning.
+TEST_F(WindowTest, KeySessionGivesTheFilesAndPageOfTheScriptedRun) {
+  KeyScript keys;
+  keys.Paint({{2, 1, 4}, {3, 1, 4}, {5, 2, 10}, {6, 3, 14}, {1, 4, 9}, {8, 5, 9}})
+      .ChooseBackground(1)
+      .Paint({{4, 4, 0}, {7, 2, 12}})
+      .Save({1, 1, 8, 5}, "C", "SESSION")
+      .Paint({{20, 20, 13}})
+      .Key("F10")
+      .Key("F3")
+      .Type("Y")
+      .Key("Enter")
+      .Key("Right", 3)
+      .Key("Down", 2)
+      .Key("Esc")
+      .Key("Esc");
+
+  fs::path scripted = FreshDirectory("session_scripted");
+  test::BinaryRun run = test::RunPixmason(keys.Text(), "", scripted.string());
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  ASSERT_TRUE(run.haveShot);
+
+  StartEditor(FreshDirectory("session"));
+  PressKeys(keys.Tokens());
+  EXPECT_TRUE(WaitForPage(run.shot)) << "the final page: " << lastDifference_;
+  for (const char* file : {"SESSION.img", "SESSION.bas"}) {
+    std::string expected = peers::ReadWholeFile(scripted / file);
+    ASSERT_FALSE(expected.empty()) << "the scripted run saved no " << file;
+    EXPECT_EQ(peers::ReadWholeFile(directory_ / file), expected) << file;
+  }
+}
+
+// A click paints the cell under the pointer; a drag paints the cells the
+// pointer rested on and skips those it jumped over.
+TEST_F(WindowTest, MouseClickAndDragPaintTheCellsOfTheScriptedRun) {
+  struct Point {
+    int x, y;
+  };
+  const Point drag[] = {{35, 35}, {85, 35}, {85, 95}};  // cells (3,3), (8,3), (8,9)
+  const Point click = {155, 205};                       // cell (15,20)
+  KeyScript colour;
+  colour.ChooseColour(3).Key("F4");
+
+  std::ostringstream script;
+  script << colour.Text() << "move:" << drag[0].x << "," << drag[0].y << " ldown\n";
+  for (const Point& point : {drag[1], drag[2]}) script << "wait:20 move:" << point.x << "," << point.y << "\n";
+  script << "wait:20 lup move:" << click.x << "," << click.y << " lclick\nF4\n";
+  Page expected = ScriptedPage(script.str(), "mouse");
+  Page inMouseMode = ScriptedPage(colour.Text(), "mouse_mode");
+
+  StartEditor(FreshDirectory("mouse"));
+  PressKeys(colour.Tokens());
+  const Region helpPanel = {488, 0, kPageWidth - 1, 14 * 15};
+  ASSERT_TRUE(WaitForPage(inMouseMode, helpPanel)) << "the mouse mode's panel: " << lastDifference_;
+
+  // Each step waits for its cell to show in the image window, which the
+  // pointer never covers.
+  auto cellShown = [&](const Point& point) {
+    Page wanted = expected;
+    const int x = kImageWindowLeft + point.x / kCellPitch;
+    const int y = kImageWindowTop + point.y / kCellPitch;
+    return WaitForPage(wanted, {x, y, x, y});
+  };
+  PointAt(drag[0].x, drag[0].y);
+  Mouse("mousedown 1");
+  ASSERT_TRUE(cellShown(drag[0])) << lastDifference_;
+  for (const Point& point : {drag[1], drag[2]}) {
+    PointAt(point.x, point.y);
+    ASSERT_TRUE(cellShown(point)) << lastDifference_;
+  }
+  Mouse("mouseup 1");
+  PointAt(click.x, click.y);
+  Mouse("click 1");
+  ASSERT_TRUE(cellShown(click)) << lastDifference_;
+  PressKeys({"F4"});
+  EXPECT_TRUE(WaitForPage(expected)) << "the page after leaving the mouse mode: " << lastDifference_;
+}
+
+TEST_F(WindowTest, ClosingWithNothingUnsavedQuitsAtOnce) {
+  StartEditor(FreshDirectory("close_saved"));
+  ASSERT_TRUE(peers::CloseWindow(*display_, window_));
+  ASSERT_TRUE(editor_.WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kSettle)))
+      << "the editor is still running";
+  EXPECT_EQ(editor_.ExitStatus(), 0);
+}
+
+}  // namespace
+}  // namespace pm
