@@ -84,9 +84,6 @@ TEST(DialogsCropLines, PanelsFollowTheModeAndTheHelpStaysUntilEscape) {
     SCOPED_TRACE(s.shot);
     const Page page = ReadShot(s.shot);
     EXPECT_EQ(PanelRows(page), *s.panel);
-    EXPECT_EQ(TextColourAt(page, 2, 69), 4);  // the title's first letter
-    EXPECT_EQ(TextColourAt(page, 4, 63), 14);
-    EXPECT_EQ(TextColourAt(page, 14, 63), 14);
   }
 }
 

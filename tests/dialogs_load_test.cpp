@@ -61,10 +61,7 @@ void ExpectList(const Page& page, const std::vector<std::string>& names, const L
     const int slot = view.firstSlot + row - 6;
     std::string text = slot <= static_cast<int>(names.size()) ? names[slot - 1].substr(0, 12) : "";
     text.resize(17, ' ');
-    EXPECT_EQ(ReadText(page, row, 63, 17), text) << "row " << row;
-    if (text != std::string(17, ' ')) {
-      EXPECT_EQ(TextColourAt(page, row, 63), row == view.highlightRow ? 11 : 7) << "row " << row;
-    }
+    EXPECT_EQ(ReadCells(page, row, 63, 17, row == view.highlightRow ? 11 : 7), text) << "row " << row;
   }
 }
 
@@ -83,7 +80,6 @@ TEST(DialogsLoad, ListOfTwoNamesMovesTheHighlightAndStopsAtTheLast) {
   EXPECT_EQ(panel[2], "Return to Select ");
   EXPECT_EQ(panel[10], "                 ");
   EXPECT_EQ(panel[11], "<ESC> to exit    ");
-  EXPECT_EQ(TextColourAt(list, 4, 63), 14);
 
   const std::vector<std::string> names = {"CAT.img", "DOG.img"};
   ExpectList(list, names, {1, 6});
@@ -132,7 +128,7 @@ TEST(DialogsLoad, LongNameIsShownCutAndOpenedWhole) {
   ScratchDirectory scratch("load_long_name");
   WriteImageFile("LONGERNAME12345.img", 40, 30, Filled(40, 30, 5));
   RunScript("F10 F3 shot:list.png Enter shot:loaded.png");
-  EXPECT_EQ(ReadText(ReadShot("list.png"), 6, 63, 17), "LONGERNAME12     ");
+  EXPECT_EQ(ReadCells(ReadShot("list.png"), 6, 63, 17, 11), "LONGERNAME12     ");
   const Page loaded = ReadShot("loaded.png");
   EXPECT_EQ(ImageWindowPixel(loaded, 0, 0), 5);
   EXPECT_EQ(TabletCell(loaded, 39, 29), 5);
@@ -164,7 +160,7 @@ TEST(DialogsLoad, NoToTheQuestionKeepsTheDrawing) {
   WriteImageFile("CAT.img", 40, 30, Filled(40, 30, 3));
   const ScriptedRun run =
       RunScript(PaintScript(kDrawing) + "F10 shot:before.png F3 shot:question.png \"x\" Enter \"n\" shot:after.png");
-  EXPECT_EQ(ReadText(ReadShot("question.png"), 23, 1, 63),
+  EXPECT_EQ(ReadCells(ReadShot("question.png"), 23, 1, 63, 7),
             "Your Current Image has NOT been saved, Continue with Load (Y/N)");
   const Page after = ReadShot("after.png");
   EXPECT_EQ(DrawingDifference(ReadShot("before.png"), after), "");

@@ -43,8 +43,6 @@ TEST(DialogsMenu, PanelAndHelpUntilEscape) {
     SCOPED_TRACE(s.shot);
     const Page page = ReadShot(s.shot);
     EXPECT_EQ(PanelRows(page), *s.panel);
-    EXPECT_EQ(TextColourAt(page, 2, 69), 4);
-    EXPECT_EQ(TextColourAt(page, 4, 63), 14);
   }
 }
 
@@ -93,10 +91,11 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsExit, testing::ValuesIn(kExitCases),
 TEST(DialogsMenu, NoToTheExitQuestionReturnsToEditing) {
   ScratchDirectory scratch("exit_no_editing");
   const ScriptedRun run = RunScript("Space F10 F4 shot:question.png \"N\" shot:editing.png Right");
-  EXPECT_EQ(ReadText(ReadShot("question.png"), 23, 1, 55), "Your Image has NOT been saved, Continue with Exit (Y/N)");
+  EXPECT_EQ(ReadCells(ReadShot("question.png"), 23, 1, 55, 7),
+            "Your Image has NOT been saved, Continue with Exit (Y/N)");
   const Page editing = ReadShot("editing.png");
   EXPECT_EQ(MessageLine(editing), std::string(60, ' '));
-  EXPECT_EQ(ReadText(editing, 14, 63, 17), "<F10> Save / Exit") << "the main menu is back";
+  EXPECT_EQ(ReadCells(editing, 14, 63, 17, 14), "<F10> Save / Exit") << "the main menu is back";
   EXPECT_EQ(run.result.state.cursorX, 11) << "the arrow moved the crosshair";
   EXPECT_EQ(run.result.state.quitRequested, 0);
   EXPECT_EQ(run.result.state.imageSaved, 0);

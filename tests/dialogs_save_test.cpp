@@ -149,13 +149,10 @@ TEST(DialogsSave, NameFieldsFollowTheirPrompts) {
                                 "Note: Only files ", "in Bsave format  ", "can be reloaded. ", "                 "}));
 
   const Page file = ReadShot("file.png");
-  EXPECT_EQ(MessageLine(file), "Enter name of output file (EXT will be appended)? CAT       ");
-  EXPECT_EQ(TextColourAt(file, 23, 1), 14);
-  EXPECT_EQ(TextColourAt(file, 23, 51), 14);
+  EXPECT_EQ(MessageLine(file, 14), "Enter name of output file (EXT will be appended)? CAT       ");
 
   const Page array = ReadShot("array.png");
-  EXPECT_EQ(MessageLine(array), "Enter name of image array (Up to 8 Characters)? IMAGE       ");
-  EXPECT_EQ(TextColourAt(array, 23, 49), 14);
+  EXPECT_EQ(MessageLine(array, 14), "Enter name of image array (Up to 8 Characters)? IMAGE       ");
 
   // "S" overwrote the first letter of the array name.
   EXPECT_NE(ReadFileBytes("CAT.bas").find("DIM SMAGE( 303 ) AS INTEGER\r\n"), std::string::npos);

@@ -1,6 +1,6 @@
-// Helpers for the dialogs' scripted-run tests: reading the text grid back
-// from a page, comparing drawings, scripts that paint cells, and image files
-// written straight to disk.
+// Helpers for the dialogs' scripted-run tests: the panel and the message
+// line read back from a page, comparing drawings, scripts that paint cells,
+// and image files written straight to disk.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,97 +10,69 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "files/image_array.h"
 #include "files/memory_image_file.h"
+#include "platform/hosts/script_parser.h"
+#include "platform/hosts/scripted_host.h"
 #include "platform/screen.h"
+#include "support/page_text.h"
+#include "support/scripted_run.h"
 
 namespace pm::test {
 
-// One 8 x 14 text cell as a bit mask: bit x of row y is set where the cell's
-// pixel is not colour 0.
-using CellMask = std::array<std::uint8_t, kCellHeight>;
-
-inline CellMask MaskOfCell(const Page& page, int row, int column) {
-  CellMask mask{};
-  const int left = (column - 1) * kCellWidth;
-  const int top = (row - 1) * kCellHeight;
-  for (int y = 0; y < kCellHeight; ++y) {
-    for (int x = 0; x < kCellWidth; ++x) {
-      if (page.At(left + x, top + y) != 0) mask[y] |= static_cast<std::uint8_t>(1u << x);
-    }
-  }
-  return mask;
-}
-
-// Every character's glyph as the platform's own PrintText draws it, so that a
-// test reads back exactly what the program printed. Codes that act instead of
-// drawing have none.
-inline const std::array<std::optional<CellMask>, 256>& GlyphMasks() {
-  static const std::array<std::optional<CellMask>, 256> masks = [] {
-    std::array<std::optional<CellMask>, 256> result{};
-    Screen screen;
-    screen.SetScreen(9, 0, 0);
-    screen.SetTextColour(15);
-    for (int code = 0; code < 256; ++code) {
-      const bool acts = code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
-      if (acts) continue;
-      screen.Locate(1, 1);
-      screen.PrintText(std::string(1, static_cast<char>(code)), false);
-      result[code] = MaskOfCell(screen.PageAt(0), 1, 1);
-    }
-    return result;
-  }();
-  return masks;
-}
-
-// The characters shown from (row, column) on. A blank cell reads as a space;
-// a cell that matches no glyph reads as '\0', which no expected text holds.
-inline std::string ReadText(const Page& page, int row, int column, int length) {
-  const auto& glyphs = GlyphMasks();
-  std::string text;
-  for (int i = 0; i < length; ++i) {
-    const CellMask mask = MaskOfCell(page, row, column + i);
-    char found = '\0';
-    // Printable codes first, so that a blank cell is a space, not code 0.
-    for (int n = 0; n < 256; ++n) {
-      const int code = (n + 32) % 256;
-      if (glyphs[code] && *glyphs[code] == mask) {
-        found = static_cast<char>(code);
-        break;
-      }
-    }
-    text.push_back(found);
-  }
-  return text;
-}
-
-// The colour of a text cell's glyph pixels; -1 for a blank cell.
-inline int TextColourAt(const Page& page, int row, int column) {
-  const int left = (column - 1) * kCellWidth;
-  const int top = (row - 1) * kCellHeight;
-  for (int y = 0; y < kCellHeight; ++y) {
-    for (int x = 0; x < kCellWidth; ++x) {
-      if (page.At(left + x, top + y) != 0) return page.At(left + x, top + y);
-    }
-  }
-  return -1;
-}
-
-// The help panel's interior as shown: row 2 and rows 4 to 14, 17 characters
-// each from column 63.
+// The help panel's interior as shown: the title of row 2 in colour 4 and
+// rows 4 to 14 in colour 14, 17 characters each from column 63. A cell in
+// another colour reads as '\0'.
 inline std::vector<std::string> PanelRows(const Page& page) {
-  std::vector<std::string> rows{ReadText(page, 2, 63, 17)};
-  for (int row = 4; row <= 14; ++row) rows.push_back(ReadText(page, row, 63, 17));
+  std::vector<std::string> rows{ReadCells(page, 2, 63, 17, 4)};
+  for (int row = 4; row <= 14; ++row) rows.push_back(ReadCells(page, row, 63, 17, 14));
   return rows;
 }
 
-// The 60 columns of the message line.
-inline std::string MessageLine(const Page& page) { return ReadText(page, 23, 1, 60); }
+// The 60 columns of the message line, read in `colour`.
+inline std::string MessageLine(const Page& page, int colour = 7) { return ReadCells(page, 23, 1, 60, colour); }
+
+// A scripted run of the whole program that also keeps what the message line
+// said at each Pause: the messages that stay for a second ("Save Complete",
+// a failed file operation's message) are gone again before the next key is
+// read, so no screenshot can show them.
+struct PausedRun {
+  ScriptedRun run;
+  // The message line at the start of each Pause, read in the text colour of
+  // that moment, trailing spaces removed.
+  std::vector<std::string> messages;
+};
+
+inline PausedRun RunScriptRecordingPauses(const std::string& text) {
+  PausedRun paused;
+  ScriptParse parse = ParseScript(text);
+  if (!parse.ok) {
+    ADD_FAILURE() << "bad script: " << parse.error;
+    return paused;
+  }
+  ScriptedHost host(std::move(parse.script));
+  // The PC's display pages are large; they live on the heap.
+  auto program = std::make_unique<ProgramRun>(host, MachineOptions{});
+  host.WatchKeyboard(program->machine.keyboard());
+  host.OnWaitStart([&paused](const HostPort& pc) {
+    const Screen& screen = pc.Display();
+    std::string line = ReadCells(screen.ShownPage(), 23, 1, 60, screen.TextColour());
+    line.erase(line.find_last_not_of(' ') + 1);
+    paused.messages.push_back(line);
+  });
+  paused.run.result = program->Run();
+  paused.run.shown = program->machine.screen().LastShownGraphicsPage();
+  paused.run.page0 = program->machine.screen().PageAt(0);
+  paused.run.page1 = program->machine.screen().PageAt(1);
+  return paused;
+}
 
 // Where two pages' drawings differ (the tablet with its grid, x 0..400 and
 // y 0..300, and the image window's interior); empty when they are the same.
