@@ -150,6 +150,8 @@ std::vector<Drawing> Drawings() {
   };
 }
 
+void PrintTo(const Drawing& drawing, std::ostream* out) { *out << drawing.name; }
+
 class SavedProgramTest : public testing::TestWithParam<Drawing> {};
 
 TEST_P(SavedProgramTest, ShowsTheSavedRectangleInBasic) {
@@ -249,6 +251,35 @@ std::vector<Shape> Shapes() {
   };
 }
 
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
+// Every tablet cell's 9 x 9 interior in the colour of its image-window pixel,
+// except the crosshair's two bars, XORed over the cell it stands on.
+testing::AssertionResult TabletShows(const Page& page, const std::vector<int>& window, int cursorX, int cursorY) {
+  const int crosshairBar = kCellSize / 2;
+  int differing = 0;
+  std::ostringstream first;
+  for (int row = 0; row < peers::kTabletRows; ++row) {
+    for (int column = 0; column < peers::kTabletColumns; ++column) {
+      const int x = 1 + column * kCellPitch;
+      const int y = 1 + row * kCellPitch;
+      const int colour = window[row * peers::kTabletColumns + column];
+      for (int dy = 0; dy < kCellSize; ++dy) {
+        for (int dx = 0; dx < kCellSize; ++dx) {
+          if (x == cursorX && y == cursorY && (dx == crosshairBar || dy == crosshairBar)) continue;
+          if (page.At(x + dx, y + dy) == colour) continue;
+          if (differing++ == 0) {
+            first << "first in cell (" << column << ", " << row << ") at (" << x + dx << ", " << y + dy
+                  << "): " << int{page.At(x + dx, y + dy)} << " instead of " << colour;
+          }
+        }
+      }
+    }
+  }
+  if (differing == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << differing << " tablet pixels differ, " << first.str();
+}
+
 class GetInBasicTest : public testing::TestWithParam<Shape> {};
 
 TEST_P(GetInBasicTest, LoadsInTheEditorAsTheSamePixels) {
@@ -314,27 +345,7 @@ TEST_P(GetInBasicTest, LoadsInTheEditorAsTheSamePixels) {
       PagePixels(run.shot, kImageWindowLeft, kImageWindowTop, peers::kTabletColumns, peers::kTabletRows);
   EXPECT_TRUE(SamePixels(window, expected, peers::kTabletColumns)) << "the image window";
 
-  // The tablet: every cell's 9 x 9 interior in its pixel's colour, except the
-  // crosshair's two bars, XORed over the cell it stands on.
-  const int cursorX = std::stoi(run.report["cursorX"]);
-  const int cursorY = std::stoi(run.report["cursorY"]);
-  const int crosshairBar = kCellSize / 2;
-  std::vector<int> cells;
-  std::vector<int> cellExpected;
-  for (int row = 0; row < peers::kTabletRows; ++row) {
-    for (int column = 0; column < peers::kTabletColumns; ++column) {
-      const int x = 1 + column * kCellPitch;
-      const int y = 1 + row * kCellPitch;
-      for (int dy = 0; dy < kCellSize; ++dy) {
-        for (int dx = 0; dx < kCellSize; ++dx) {
-          if (x == cursorX && y == cursorY && (dx == crosshairBar || dy == crosshairBar)) continue;
-          cells.push_back(run.shot.At(x + dx, y + dy));
-          cellExpected.push_back(expected[row * peers::kTabletColumns + column]);
-        }
-      }
-    }
-  }
-  EXPECT_TRUE(SamePixels(cells, cellExpected, kCellSize * kCellSize)) << "the tablet (81 pixels a cell)";
+  EXPECT_TRUE(TabletShows(run.shot, expected, std::stoi(run.report["cursorX"]), std::stoi(run.report["cursorY"])));
 
   if (fullSize) {
     std::string back = peers::ReadWholeFile(directory / "BACK.img");

@@ -191,7 +191,8 @@ class WindowTest : public testing::Test {
     ASSERT_EQ(status, 0) << command;
   }
 
-  void Mouse(const std::string& arguments) {
+  // Any xdotool command that needs no output.
+  void Xdotool(const std::string& arguments) {
     int status = -1;
     peers::RunOn(*display_, "xdotool " + arguments, &status);
     ASSERT_EQ(status, 0) << arguments;
@@ -202,8 +203,8 @@ class WindowTest : public testing::Test {
     peers::WindowPicture picture;
     ASSERT_TRUE(peers::ReadWindowPicture(*display_, window_, directory_ / "window.ppm", picture));
     PictureArea area = PictureArea::In(picture.width, picture.height);
-    Mouse("mousemove --window " + std::to_string(window_) + " " + std::to_string(area.WindowX(x)) + " " +
-          std::to_string(area.WindowY(y)));
+    Xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(area.WindowX(x)) + " " +
+            std::to_string(area.WindowY(y)));
   }
 
   // The scripted run of `script` in its own directory: the page it ended on.
@@ -289,15 +290,15 @@ TEST_F(WindowTest, MouseClickAndDragPaintTheCellsOfTheScriptedRun) {
     return WaitForPage(wanted, {x, y, x, y});
   };
   PointAt(drag[0].x, drag[0].y);
-  Mouse("mousedown 1");
+  Xdotool("mousedown 1");
   ASSERT_TRUE(cellShown(drag[0])) << lastDifference_;
   for (const Point& point : {drag[1], drag[2]}) {
     PointAt(point.x, point.y);
     ASSERT_TRUE(cellShown(point)) << lastDifference_;
   }
-  Mouse("mouseup 1");
+  Xdotool("mouseup 1");
   PointAt(click.x, click.y);
-  Mouse("click 1");
+  Xdotool("click 1");
   ASSERT_TRUE(cellShown(click)) << lastDifference_;
   PressKeys({"F4"});
   EXPECT_TRUE(WaitForPage(expected)) << "the page after leaving the mouse mode: " << lastDifference_;
@@ -308,6 +309,40 @@ TEST_F(WindowTest, ClosingWithNothingUnsavedQuitsAtOnce) {
   ASSERT_TRUE(peers::CloseWindow(*display_, window_));
   ASSERT_TRUE(editor_.WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kSettle)))
       << "the editor is still running";
+  EXPECT_EQ(editor_.ExitStatus(), 0);
+}
+
+// The question is the window system's own message box: Escape there (Cancel)
+// keeps the editor running, Enter (its default, Quit) ends it.
+TEST_F(WindowTest, ClosingWithUnsavedChangesAsksFirst) {
+  StartEditor(FreshDirectory("close_unsaved"));
+  KeyScript keys;
+  keys.ChooseColour(1).Key("Space");
+  PressKeys(keys.Tokens());
+  ASSERT_TRUE(WaitForPage(ScriptedPage(keys.Text(), "close_unsaved"))) << lastDifference_;
+
+  unsigned long box = 0;
+  auto askToClose = [&] {
+    ASSERT_TRUE(peers::CloseWindow(*display_, window_));
+    ASSERT_TRUE(peers::PollUntil([&] { return (box = peers::FindWindow(*display_, kTitle, window_)) != 0; }, kSettle))
+        << "no message box appeared";
+    EXPECT_FALSE(editor_.WaitForExit(0ms)) << "the editor quit without asking";
+    peers::RunOn(*display_, "xdotool windowfocus --sync " + std::to_string(box));
+  };
+
+  askToClose();
+  Xdotool("key Escape");
+  ASSERT_TRUE(peers::PollUntil([&] { return peers::FindWindow(*display_, kTitle, window_) == 0; }, kSettle))
+      << "the message box stayed";
+  peers::RunOn(*display_, "xdotool windowfocus --sync " + std::to_string(window_));
+  PressKeys({"Right"});
+  keys.Key("Right");
+  ASSERT_TRUE(WaitForPage(ScriptedPage(keys.Text(), "close_unsaved_on"))) << "still editing: " << lastDifference_;
+
+  askToClose();
+  Xdotool("key Return");
+  ASSERT_TRUE(editor_.WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kSettle)))
+      << "the editor is still running after Quit was chosen";
   EXPECT_EQ(editor_.ExitStatus(), 0);
 }
 

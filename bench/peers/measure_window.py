@@ -116,19 +116,24 @@ def main():
     try:
         display = xwindow.Display()
         started = time.perf_counter()
-        program = subprocess.Popen([pixmason], cwd=workdir, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        window = wait_for(lambda: display.find(TITLE), "the window")[0]
+        program = subprocess.Popen([pixmason], cwd=workdir, stdout=subprocess.DEVNULL)
+        wait_for(lambda: display.find(TITLE), "the window")
         mapped = time.perf_counter()
-        picture = Picture(*display.geometry(window))
-        # The tablet's top-left corner holds grid lines (colour 7) in every frame.
-        grid = picture.region(0, 0, 30, 30)
 
-        def grid_shown():
-            _, _, rgb = display.pixels(window, *grid)
-            return any(rgb)
+        # The tablet's top-left corner holds grid lines (colour 7) in every
+        # frame. SDL may replace the window it first made, and a new window
+        # may still be taking its size, so each look starts from the title.
+        def window_with_grid():
+            for candidate in display.find(TITLE):
+                size = display.geometry(candidate)
+                pixels = size and display.pixels(candidate, *Picture(*size).region(0, 0, 30, 30))
+                if pixels and any(pixels[2]):
+                    return candidate
+            return None
 
-        wait_for(grid_shown, "the first frame")
+        window = wait_for(window_with_grid, "the first frame")
         first_frame = time.perf_counter()
+        picture = Picture(*display.geometry(window))
         print(f"start-up to window mapped:   {1000 * (mapped - started):7.1f} ms")
         print(f"start-up to first frame:     {1000 * (first_frame - started):7.1f} ms")
 

@@ -114,16 +114,20 @@ class Display:
         if not self.x.XGetGeometry(self.display, window, ctypes.byref(root), ctypes.byref(px), ctypes.byref(py),
                                    ctypes.byref(width), ctypes.byref(height), ctypes.byref(border),
                                    ctypes.byref(depth)):
-            sys.exit("xwindow: no such window")
+            return None
         return width.value, height.value
 
     def pixels(self, window, left=0, top=0, width=None, height=None):
-        """RGB bytes of a rectangle of the window, row after row."""
+        """RGB bytes of a rectangle of the window, row after row, or None while
+        the window cannot be read (not mapped yet, or gone)."""
         if width is None or height is None:
-            width, height = self.geometry(window)
+            size = self.geometry(window)
+            if size is None:
+                return None
+            width, height = size
         image = self.x.XGetImage(self.display, window, left, top, width, height, _ALL_PLANES, _Z_PIXMAP)
         if not image:
-            sys.exit("xwindow: the window's pixels cannot be read")
+            return None
         ximage = image.contents
         if ximage.bits_per_pixel != 32:
             sys.exit("xwindow: expected a 24-bit screen (Xvfb -screen 0 WxHx24)")
@@ -190,14 +194,20 @@ def main(argv):
     command, window = argv[1], int(argv[2], 0)
     display = Display()
     if command == "shot" and len(argv) == 4:
-        width, height, rgb = display.pixels(window)
+        picture = display.pixels(window)
+        if picture is None:
+            sys.exit("xwindow: the window's pixels cannot be read")
+        width, height, rgb = picture
         with open(argv[3], "wb") as out:
             out.write(b"P6\n%d %d\n255\n" % (width, height))
             out.write(rgb)
     elif command == "close":
         display.close(window)
     elif command == "geometry":
-        print(*display.geometry(window))
+        size = display.geometry(window)
+        if size is None:
+            sys.exit("xwindow: no such window")
+        print(*size)
     else:
         sys.exit(__doc__)
     return 1 if display.errors else 0
