@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "files/image_array.h"
@@ -76,6 +77,10 @@ struct Editor {
   // whole run and is never cleared. Slots hold whole names; the list shows
   // them cut or padded to 12 characters.
   std::array<std::string, 51> fileNameTable;
+  // Called at the top of every pass of the main edit loop, when the screen
+  // is back in the editing state; long test sessions check their invariants
+  // here. Empty in the program itself.
+  std::function<void(const Editor&)> mainLoopObserver;
 };
 
 }  // namespace pm

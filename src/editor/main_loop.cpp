@@ -197,6 +197,7 @@ EditorExit RunEditor(Editor& editor, SubScreens& subScreens) {
   DrawStartScreen(editor);
 
   while (state.quitRequested == 0) {
+    if (editor.mainLoopObserver) editor.mainLoopObserver(editor);
     const KeyCode pressed = GetKeyCode(editor.pc);
     const bool kept = HandleKey(editor, subScreens, pressed);
     if (!kept) {
