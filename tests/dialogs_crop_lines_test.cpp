@@ -52,7 +52,7 @@ const CropCase kCropCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, CropLinesMoves, testing::ValuesIn(kCropCases),
-                         [](const testing::TestParamInfo<CropCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CropCase>& param) { return std::string(param.param.name); });
 
 const std::vector<std::string> kTopLeftPanel = {"      HELP       ",    "\x18 Top Line Up    ", "\x19 Top Line Down  ",
                                                 "\x1B Left Line Left ", "\x1A Left Line Right", "                 ",
@@ -96,7 +96,9 @@ TEST(DialogsCropLines, BoxIsDrawnOnTheGridLinesAndMovesAlongThem) {
   for (int y = 0; y <= 300; y += 15) {
     EXPECT_EQ(whole.At(0, y), 14) << "left line at y " << y;
     EXPECT_EQ(whole.At(400, y), 14) << "right line at y " << y;
-    if (y > 0 && y < 300) EXPECT_EQ(whole.At(10, y), 7) << "grid line at y " << y;
+    if (y > 0 && y < 300) {
+      EXPECT_EQ(whole.At(10, y), 7) << "grid line at y " << y;
+    }
   }
   for (int x = 0; x <= 400; x += 15) {
     EXPECT_EQ(whole.At(x, 0), 14) << "top line at x " << x;

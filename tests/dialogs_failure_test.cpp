@@ -91,7 +91,9 @@ const SaveFailure kSaveFailures[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsFailedSave, testing::ValuesIn(kSaveFailures),
-                         [](const testing::TestParamInfo<SaveFailure>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SaveFailure>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // A file-size limit makes every write past 100 bytes fail as on a full disk.
 class FileSizeLimit {
@@ -113,22 +115,25 @@ class FileSizeLimit {
   void (*previousHandler_)(int) = nullptr;
 };
 
+// The limit stops the screenshots too, so the drawing is compared with a
+// run that left the menu without saving.
 TEST(DialogsFullDisk, SaveKeepsTheEarlierFile) {
   ScratchDirectory scratch("failed_save_disk_full");
   RunScript("F10 F2 " + Repeat("Right", 39) + Repeat("Down", 29) + "Esc \"A\" \"CAT\" Enter Esc");
   const std::string earlier = ReadFileBytes("CAT.img");
   ASSERT_EQ(earlier.size(), 23u);
+  const ScriptedRun unsaved = RunScript(PaintScript(kDrawing) + "F10 Esc");
 
   PausedRun paused;
   {
     FileSizeLimit limit(100);
-    paused = RunScriptRecordingPauses(PaintScript(kDrawing) +
-                                      "F10 shot:before.png F2 Esc \"A\" \"CAT\" Enter shot:after.png Esc");
+    paused = RunScriptRecordingPauses(PaintScript(kDrawing) + "F10 F2 Esc \"A\" \"CAT\" Enter Esc");
   }
   EXPECT_EQ(paused.messages, std::vector<std::string>{"Disk full"});
   EXPECT_EQ(paused.run.result.beeps, 1);
   EXPECT_EQ(paused.run.result.state.imageSaved, 0);
-  ExpectNothingLost(ReadShot("before.png"), ReadShot("after.png"));
+  EXPECT_EQ(paused.run.result.exit, ProgramExit::ScriptEnd);
+  EXPECT_EQ(DrawingDifference(unsaved.shown, paused.run.shown), "");
   EXPECT_EQ(DirectoryContents(scratch.Path()), (std::map<std::string, std::string>{{"CAT.img", earlier}}));
 }
 
@@ -178,7 +183,9 @@ const LoadFailure kLoadFailures[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsFailedLoad, testing::ValuesIn(kLoadFailures),
-                         [](const testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LoadFailure>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // The largest images that are still accepted, beside the refused ones: a
 // 40 x 1 strip and a 1 x 30 column whose rows exactly fill the data.

@@ -34,10 +34,13 @@ TEST(DialogsLoad, SavedWholeWindowLoadsBackAsTheSameDrawing) {
   RunScript(PaintScript(kDrawing) + "F10 shot:drawn.png Esc");
   const Page drawn = ReadShot("drawn.png");
 
-  // Saved, then spoiled, then loaded back over the spoiled drawing.
-  const ScriptedRun spoiled = RunScript(PaintScript(kDrawing) +
-                                        "F10 F2 Esc \"A\" \"PIC\" Enter Esc Space Down Space F10 F3 \"y\" Enter "
-                                        "shot:reloaded.png Esc");
+  // Saved, then spoiled, then loaded back over the spoiled drawing. The wait
+  // lets "Save Complete" pass before the next key, so that no key stays in
+  // the buffer and the shot shows the moment after Enter.
+  const ScriptedRun spoiled =
+      RunScript(PaintScript(kDrawing) +
+                "F10 F2 Esc \"A\" \"PIC\" Enter wait:1500 Esc Space Down Space F10 F3 \"y\" Enter "
+                "shot:reloaded.png Esc");
   EXPECT_EQ(DrawingDifference(drawn, ReadShot("reloaded.png")), "");
   EXPECT_EQ(spoiled.result.state.imageSaved, 0) << "a load after \"Y\" still counts as unsaved";
   EXPECT_EQ(spoiled.result.beeps, 0);
@@ -134,12 +137,16 @@ TEST(DialogsLoad, LongNameIsShownCutAndOpenedWhole) {
   EXPECT_EQ(TabletCell(loaded, 39, 29), 5);
 }
 
+// Saved as a source program only: the drawing counts as saved and there is
+// no image file to list. Enter beeps and opens nothing.
 TEST(DialogsLoad, EmptyListOnlyLeavesWithEscape) {
   ScratchDirectory scratch("load_empty");
-  const ScriptedRun run = RunScript(PaintScript(kDrawing) +
-                                    "F10 F2 Esc \"B\" \"KEEP\" Enter Enter shot:before.png "
-                                    "F3 Down Up \"2\" \"8\" Enter Esc shot:after.png");
-  EXPECT_EQ(run.result.beeps, 1) << "only Enter beeps";
+  const PausedRun paused = RunScriptRecordingPauses(PaintScript(kDrawing) +
+                                                    "F10 F2 Esc \"B\" \"KEEP\" Enter Enter shot:before.png "
+                                                    "F3 shot:list.png Down Up \"2\" \"8\" Enter Esc shot:after.png");
+  EXPECT_EQ(paused.run.result.beeps, 1) << "only Enter beeps";
+  EXPECT_EQ(paused.messages, std::vector<std::string>{"Save Complete"}) << "nothing was loaded";
+  ExpectList(ReadShot("list.png"), {}, {1, 6});
   EXPECT_EQ(DrawingDifference(ReadShot("before.png"), ReadShot("after.png")), "");
 }
 
@@ -187,7 +194,9 @@ TEST_P(DialogsLoadSmallImage, MovesInsideTheImageWindowAndRebuildsTheTablet) {
   std::vector<std::uint8_t> pixels = Filled(20, 10, 12);
   pixels[0] = 10;
   WriteImageFile("SMALL.img", 20, 10, pixels);
-  const ScriptedRun run = RunScript("F10 F3 Enter shot:placing.png " + c.keys + " Esc shot:placed.png");
+  // Option D first: it sets the crop fields from the box, writes nothing and
+  // leaves the drawing counting as saved, so F3 asks no question.
+  const ScriptedRun run = RunScript("F10 F2 Esc \"D\" F3 Enter shot:placing.png " + c.keys + " Esc shot:placed.png");
   EXPECT_EQ(run.result.beeps, c.beeps);
   EXPECT_EQ(run.result.state.cropTop, 999);
   EXPECT_EQ(run.result.state.cropBottom, 0);
@@ -220,7 +229,7 @@ const MoveCase kMoveCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsLoadSmallImage, testing::ValuesIn(kMoveCases),
-                         [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<MoveCase>& param) { return std::string(param.param.name); });
 
 // Over another background colour the image is drawn with XOR: each stored
 // colour mixed with the background.

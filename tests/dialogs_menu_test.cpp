@@ -86,7 +86,7 @@ const ExitCase kExitCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsExit, testing::ValuesIn(kExitCases),
-                         [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
 
 TEST(DialogsMenu, NoToTheExitQuestionReturnsToEditing) {
   ScratchDirectory scratch("exit_no_editing");

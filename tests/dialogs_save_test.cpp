@@ -95,8 +95,12 @@ TEST_P(DialogsSaveOptions, WriteTheChosenFilesWithTheSameImage) {
   EXPECT_EQ(FilesIn(scratch.Path()), expected);
 
   const ImageArray buffer = BufferHolding(PackImage(40, 30, WindowPixels(kDrawing)));
-  if (c.imageFile) EXPECT_EQ(ReadFileBytes("CAT.img").substr(7, 604), ImageBytes(buffer).substr(0, 604));
-  if (c.sourceProgram) EXPECT_EQ(ReadFileBytes("CAT.bas"), SourceProgramText("IMAGE", buffer, 302));
+  if (c.imageFile) {
+    EXPECT_EQ(ReadFileBytes("CAT.img").substr(7, 604), ImageBytes(buffer).substr(0, 604));
+  }
+  if (c.sourceProgram) {
+    EXPECT_EQ(ReadFileBytes("CAT.bas"), SourceProgramText("IMAGE", buffer, 302));
+  }
 }
 
 const OptionCase kOptionCases[] = {
@@ -110,7 +114,7 @@ const OptionCase kOptionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsSaveOptions, testing::ValuesIn(kOptionCases),
-                         [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<OptionCase>& param) { return std::string(param.param.name); });
 
 // The box around the bottom-right cell alone: a 1 x 1 capture, N = 4.
 TEST(DialogsSave, OneCellBoxGivesTheSmallestFiles) {
