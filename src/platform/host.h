@@ -45,6 +45,12 @@ class Host {
   // host also shows a new frame here when the display changed.
   virtual void ReadInput(HostPort& pc) = 0;
 
+  // The same for a key poll (PollKey, or the BIOS keyboard service): the
+  // program asks for a key. Most hosts make no difference; the scripted run
+  // ends here, once its script has nothing left, rather than at a mouse read
+  // that the program makes on its way to its next key poll.
+  virtual void ReadKeyInput(HostPort& pc) { ReadInput(pc); }
+
   // A timed wait (Pause): returns at `deadlineMs` or as soon as a key has been
   // pressed during the wait, whichever comes first. Other input that falls due
   // meanwhile is delivered too.

@@ -27,12 +27,12 @@ Machine::Machine(Host& host, MachineOptions options) : host_(host), options_(opt
 }
 
 std::string Machine::PollKey() {
-  host_.ReadInput(*this);
+  host_.ReadKeyInput(*this);
   return KeyString(keyboard_.Take());
 }
 
 std::optional<KeyStroke> Machine::PollBiosKey() {
-  host_.ReadInput(*this);
+  host_.ReadKeyInput(*this);
   return keyboard_.Take();
 }
 
