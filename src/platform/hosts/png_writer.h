@@ -1,0 +1,43 @@
+// Screenshots: a display page as a 640 x 350 PNG with 8-bit palette indices,
+// the palette being the 16 default EGA colours in order, so that each pixel's
+// index is its colour number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/screen.h"
+
+namespace pm {
+
+struct Rgb {
+  std::uint8_t red, green, blue;
+  bool operator==(const Rgb&) const = default;
+};
+
+// The default EGA palette, colour numbers 0..15.
+inline constexpr std::array<Rgb, kColourCount> kEgaPalette = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+// Writes `page` to `path`; on failure returns false with a reason in `error`
+// (a partly written file is removed).
+bool WritePagePng(const std::string& path, const Page& page, std::string& error);
+
+}  // namespace pm

@@ -1,0 +1,293 @@
+#include "platform/hosts/script_parser.h"
+
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "platform/code_page_437.h"
+#include "platform/hosts/pc_keyboard_layout.h"
+
+namespace pm {
+namespace {
+
+constexpr long kLargestByte = 255;
+constexpr long kLongestWaitMs = 86'400'000;  // a day: anything longer is a typing mistake
+constexpr long kSmallestCoordinate = -32768, kLargestCoordinate = 32767;
+
+struct NamedKey {
+  std::string_view name;  // lower case
+  KeyStroke key;
+};
+
+const std::array<NamedKey, 27> kNamedKeys = {{
+    {"enter", OrdinaryKey(pc_key::kEnterChar, pc_key::kEnterScan)},
+    {"esc", OrdinaryKey(pc_key::kEscapeChar, pc_key::kEscapeScan)},
+    {"space", OrdinaryKey(pc_key::kSpaceChar, pc_key::kSpaceScan)},
+    {"backspace", OrdinaryKey(pc_key::kBackspaceChar, pc_key::kBackspaceScan)},
+    {"tab", OrdinaryKey(pc_key::kTabChar, pc_key::kTabScan)},
+    {"up", ExtendedKey(scan::kUp)},
+    {"down", ExtendedKey(scan::kDown)},
+    {"left", ExtendedKey(scan::kLeft)},
+    {"right", ExtendedKey(scan::kRight)},
+    {"home", ExtendedKey(scan::kHome)},
+    {"end", ExtendedKey(scan::kEnd)},
+    {"pgup", ExtendedKey(scan::kPgUp)},
+    {"pgdn", ExtendedKey(scan::kPgDn)},
+    {"ins", ExtendedKey(scan::kIns)},
+    {"del", ExtendedKey(scan::kDel)},
+    {"f1", ExtendedKey(scan::kF1)},
+    {"f2", ExtendedKey(scan::kF2)},
+    {"f3", ExtendedKey(scan::kF3)},
+    {"f4", ExtendedKey(scan::kF4)},
+    {"f5", ExtendedKey(scan::kF5)},
+    {"f6", ExtendedKey(scan::kF6)},
+    {"f7", ExtendedKey(scan::kF7)},
+    {"f8", ExtendedKey(scan::kF8)},
+    {"f9", ExtendedKey(scan::kF9)},
+    {"f10", ExtendedKey(scan::kF10)},
+    {"f11", ExtendedKey(scan::kF11)},
+    {"f12", ExtendedKey(scan::kF12)},
+}};
+
+struct NamedButton {
+  std::string_view name;
+  ScriptEvent::Kind kind;
+  MouseButton button;
+  bool down;
+};
+
+constexpr NamedButton kNamedButtons[] = {
+    {"ldown", ScriptEvent::Kind::Button, MouseButton::Left, true},
+    {"lup", ScriptEvent::Kind::Button, MouseButton::Left, false},
+    {"rdown", ScriptEvent::Kind::Button, MouseButton::Right, true},
+    {"rup", ScriptEvent::Kind::Button, MouseButton::Right, false},
+    {"lclick", ScriptEvent::Kind::Click, MouseButton::Left, false},
+    {"rclick", ScriptEvent::Kind::Click, MouseButton::Right, false},
+};
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// A decimal number, a leading minus only where negative values are allowed.
+std::optional<long> ParseNumber(std::string_view digits, long smallest, long largest) {
+  bool negative = false;
+  if (!digits.empty() && digits.front() == '-' && smallest < 0) {
+    negative = true;
+    digits.remove_prefix(1);
+  }
+  if (digits.empty()) return std::nullopt;
+  long value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    // Past both bounds there is no need to read on, and no overflow.
+    if (value > largest && value > -smallest) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < smallest || value > largest) return std::nullopt;
+  return value;
+}
+
+// Decodes one UTF-8 character from the front of `text`, or nothing when the
+// bytes are not UTF-8.
+std::optional<char32_t> TakeUtf8(std::string_view& text) {
+  const auto lead = static_cast<unsigned char>(text.front());
+  int length = 1;
+  char32_t point = lead;
+  if (lead >= 0xF0 && lead < 0xF8) {
+    length = 4;
+    point = lead & 0x07;
+  } else if (lead >= 0xE0) {
+    length = 3;
+    point = lead & 0x0F;
+  } else if (lead >= 0xC0) {
+    length = 2;
+    point = lead & 0x1F;
+  } else if (lead >= 0x80) {
+    return std::nullopt;
+  }
+  if (lead >= 0xF8 || text.size() < static_cast<std::size_t>(length)) return std::nullopt;
+  for (int i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    point = (point << 6) | (next & 0x3F);
+  }
+  text.remove_prefix(static_cast<std::size_t>(length));
+  return point;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : text_(text) {}
+
+  ScriptParse Run() {
+    ScriptParse result;
+    while (NextToken()) {
+      if (!Token()) {
+        result.error = std::move(error_);
+        return result;
+      }
+    }
+    if (!error_.empty()) {
+      result.error = std::move(error_);
+      return result;
+    }
+    script_.trailingWaitMs = pendingDelayMs_;
+    result.ok = true;
+    result.script = std::move(script_);
+    return result;
+  }
+
+ private:
+  // Finds the next token, skipping white space and comments; false at the end
+  // (or on an unterminated text, with error_ set).
+  bool NextToken() {
+    while (position_ < text_.size()) {
+      const char c = text_[position_];
+      if (c == '\n') {
+        ++line_;
+        ++position_;
+      } else if (IsSpace(c)) {
+        ++position_;
+      } else if (c == '#') {
+        while (position_ < text_.size() && text_[position_] != '\n') ++position_;
+      } else {
+        break;
+      }
+    }
+    if (position_ >= text_.size()) return false;
+    const std::size_t start = position_;
+    if (text_[position_] == '"') {
+      const std::size_t close = text_.find_first_of("\"\n", position_ + 1);
+      if (close == std::string_view::npos || text_[close] == '\n') {
+        const std::size_t end = close == std::string_view::npos ? text_.size() : close;
+        Fail("unterminated text", text_.substr(start, end - start));
+        return false;
+      }
+      position_ = close + 1;
+      // A text must stand alone, like any token.
+      while (position_ < text_.size() && !IsSpace(text_[position_]) && text_[position_] != '#') ++position_;
+    } else {
+      while (position_ < text_.size() && !IsSpace(text_[position_]) && text_[position_] != '#') ++position_;
+    }
+    token_ = text_.substr(start, position_ - start);
+    return true;
+  }
+
+  bool Token() {
+    if (token_.front() == '"') return Text();
+    const std::string lower = Lower(token_);
+    for (const NamedKey& named : kNamedKeys) {
+      if (lower == named.name) return Add(KeyEvent(named.key));
+    }
+    for (const NamedButton& named : kNamedButtons) {
+      if (lower == named.name) {
+        ScriptEvent event;
+        event.kind = named.kind;
+        event.button = named.button;
+        event.down = named.down;
+        return Add(event);
+      }
+    }
+    const std::size_t colon = lower.find(':');
+    if (colon == std::string::npos) return Fail("unknown token", token_);
+    const std::string_view prefix = std::string_view(lower).substr(0, colon + 1);
+    const std::string_view argument = token_.substr(colon + 1);
+    if (prefix == "chr:" || prefix == "ext:") {
+      const auto code = ParseNumber(argument, 0, kLargestByte);
+      if (!code) return Fail("bad number (0..255)", token_);
+      const auto byte = static_cast<std::uint8_t>(*code);
+      return Add(KeyEvent(prefix == "chr:" ? OrdinaryKey(byte) : ExtendedKey(byte)));
+    }
+    if (prefix == "wait:") {
+      const auto ms = ParseNumber(argument, 0, kLongestWaitMs);
+      if (!ms) return Fail("bad number (0..86400000 milliseconds)", token_);
+      pendingDelayMs_ += static_cast<std::uint64_t>(*ms);
+      return true;
+    }
+    if (prefix == "move:") {
+      const std::size_t comma = argument.find(',');
+      const auto x = ParseNumber(argument.substr(0, comma), kSmallestCoordinate, kLargestCoordinate);
+      const auto y = comma == std::string_view::npos
+                         ? std::nullopt
+                         : ParseNumber(argument.substr(comma + 1), kSmallestCoordinate, kLargestCoordinate);
+      if (!x || !y) return Fail("bad number (move:X,Y with whole numbers)", token_);
+      ScriptEvent event;
+      event.kind = ScriptEvent::Kind::Move;
+      event.x = static_cast<std::int16_t>(*x);
+      event.y = static_cast<std::int16_t>(*y);
+      return Add(event);
+    }
+    if (prefix == "shot:") {
+      if (argument.empty()) return Fail("missing file name", token_);
+      ScriptEvent event;
+      event.kind = ScriptEvent::Kind::Shot;
+      event.shot = static_cast<std::uint32_t>(script_.shotFiles.size());
+      script_.shotFiles.emplace_back(argument);
+      return Add(event);
+    }
+    return Fail("unknown token", token_);
+  }
+
+  // Each character typed as the key that gives its code page 437 code.
+  bool Text() {
+    if (token_.size() < 2 || token_.back() != '"') return Fail("unknown token", token_);
+    std::string_view inner = token_.substr(1, token_.size() - 2);
+    if (inner.find('"') != std::string_view::npos) return Fail("unknown token", token_);
+    while (!inner.empty()) {
+      const auto point = TakeUtf8(inner);
+      if (!point) return Fail("text is not UTF-8", token_);
+      // Code page 437 keeps ASCII's codes, control characters included.
+      std::optional<std::uint8_t> code;
+      if (*point < 0x80) {
+        code = static_cast<std::uint8_t>(*point);
+      } else {
+        code = UnicodeToCp437(*point);
+      }
+      if (!code) return Fail("character not in code page 437", token_);
+      if (!Add(KeyEvent(TypedKey(*code)))) return false;
+    }
+    return true;
+  }
+
+  static ScriptEvent KeyEvent(KeyStroke key) {
+    ScriptEvent event;
+    event.kind = ScriptEvent::Kind::Key;
+    event.key = key;
+    return event;
+  }
+
+  bool Add(ScriptEvent event) {
+    event.delayMs = pendingDelayMs_;
+    event.line = line_;
+    pendingDelayMs_ = 0;
+    script_.events.push_back(event);
+    return true;
+  }
+
+  bool Fail(std::string_view what, std::string_view token) {
+    error_ = "line " + std::to_string(line_) + ": " + std::string(what) + ": " + std::string(token);
+    return false;
+  }
+
+  std::string_view text_;
+  std::size_t position_ = 0;
+  int line_ = 1;
+  std::string_view token_;
+  std::uint64_t pendingDelayMs_ = 0;
+  Script script_;
+  std::string error_;
+};
+
+}  // namespace
+
+ScriptParse ParseScript(std::string_view text) { return Parser(text).Run(); }
+
+}  // namespace pm

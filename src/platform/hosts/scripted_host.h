@@ -1,0 +1,81 @@
+// The scripted run's host: no window and no real time. A parsed Script is
+// replayed against the PC one event per input read, on a virtual clock, so
+// the same script always gives the same run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/hosts/script_parser.h"
+#include "platform/keyboard.h"
+
+namespace pm {
+
+// Timing, all of it virtual:
+// - Every input read first lets the next event happen, if it is due, then
+//   lets 1 ms pass. Only one event happens per read, so the program sees
+//   each key (and each pointer move) on its own.
+// - An event is due the moment the event before it happened plus the waits
+//   written between them; with no wait, at once (that is, at the next read).
+// - A wait (Pause) delivers the events that fall due before its deadline, in
+//   order, each at its own time, and ends at the first key among them; with
+//   none it lets its whole time pass. A screenshot is taken only when the
+//   program asks for input, so a shot still to come holds back the events
+//   after it until then.
+// - Once the script has nothing left, the run ends (RunEnded, ScriptEnd) at
+//   the program's next key poll that finds the keyboard buffer empty: the
+//   program is then waiting for a key that will never come. So the last key
+//   of a script is handled to the end, mouse reads on the way included, and
+//   a key that ended a Pause is still read by the next poll, as on a PC. A
+//   program that reads only the mouse (a button held to the end) gets one
+//   virtual second of reads. A wait:MS at the very end of the script holds
+//   the end back by MS more milliseconds of reads, so `ldown wait:50` paints
+//   for 50 ms.
+class ScriptedHost final : public Host {
+ public:
+  explicit ScriptedHost(Script script);
+
+  // The buffer of the Machine this host drives, for the end of the run.
+  void WatchKeyboard(const Keyboard& keyboard) { keyboard_ = &keyboard; }
+  // Called with the PC when a timed wait begins (a new deadline), before any
+  // event is delivered in it; tests use it to see what a Pause showed.
+  void OnWaitStart(std::function<void(const HostPort&)> observer) { onWaitStart_ = std::move(observer); }
+
+  int Bells() const { return bells_; }
+  std::size_t EventsLeft() const { return script_.events.size() - next_; }
+  // One line for each shot:FILE that could not be written.
+  const std::vector<std::string>& ShotFailures() const { return shotFailures_; }
+
+  // Host
+  void ReadInput(HostPort& pc) override { Read(pc, false); }
+  void ReadKeyInput(HostPort& pc) override { Read(pc, true); }
+  void Wait(HostPort& pc, std::uint64_t deadlineMs) override;
+  std::uint64_t NowMs() const override { return nowMs_; }
+  void Bell() override { ++bells_; }
+  void Flush(HostPort&) override {}
+
+ private:
+  void Read(HostPort& pc, bool keyPoll);
+  std::uint64_t DueMs(const ScriptEvent& event) const { return lastEventMs_ + event.delayMs; }
+  // The event happens now; returns whether it was a key.
+  bool Happen(HostPort& pc, const ScriptEvent& event);
+  void TakeShot(const HostPort& pc, const std::string& file);
+  bool KeysWaiting() const { return keyboard_ != nullptr && keyboard_->Waiting(); }
+
+  Script script_;
+  std::size_t next_ = 0;
+  std::uint64_t nowMs_ = 0;
+  std::uint64_t lastEventMs_ = 0;
+  std::uint64_t lastWaitDeadlineMs_ = 0;
+  bool waitedBefore_ = false;
+  int readsAfterTheEnd_ = 0;
+  const Keyboard* keyboard_ = nullptr;
+  std::function<void(const HostPort&)> onWaitStart_;
+  int bells_ = 0;
+  std::vector<std::string> shotFailures_;
+};
+
+}  // namespace pm

@@ -1,0 +1,304 @@
+#include "platform/hosts/window_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/hosts/png_writer.h"
+#include "platform/hosts/window_bell.h"
+#include "platform/hosts/window_keys.h"
+#include "platform/mouse_pointer.h"
+
+namespace pm {
+namespace {
+
+constexpr const char* kWindowTitle = "PIXEL MASONRY";
+// The 640 x 350 page is shown at the 4:3 shape of the monitor it was made
+// for, as a 640 x 480 picture; SDL letterboxes that into the window.
+constexpr int kPictureWidth = 640, kPictureHeight = 480;
+// A polling program is put to sleep this long at most when nothing happens:
+// long enough to cost next to no processor time, short enough that the
+// program never seems slow to react.
+constexpr Uint32 kIdleWaitMs = 5;
+constexpr int kDefaultRefreshHz = 60;
+constexpr int kMillisecondsPerSecond = 1000;
+
+constexpr std::array<Uint32, kColourCount> BuildArgbPalette() {
+  std::array<Uint32, kColourCount> argb{};
+  for (int i = 0; i < kColourCount; ++i) {
+    const Rgb& c = kEgaPalette[static_cast<std::size_t>(i)];
+    argb[static_cast<std::size_t>(i)] = 0xFF000000u | (Uint32{c.red} << 16) | (Uint32{c.green} << 8) | Uint32{c.blue};
+  }
+  return argb;
+}
+constexpr std::array<Uint32, kColourCount> kArgbPalette = BuildArgbPalette();
+
+}  // namespace
+
+struct WindowHost::Impl {
+  ~Impl() {
+    bell.reset();
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+
+  std::uint64_t Now() const { return SDL_GetTicks64() - startTicks; }
+
+  // --- frames ---
+  bool FrameOutdated(const HostPort& pc) const {
+    const MouseDriver& mouse = pc.Mouse();
+    if (forceFrame || pc.Display().Version() != shownVersion || mouse.PointerShown() != shownPointer) return true;
+    return mouse.PointerShown() && (mouse.X() != shownPointerX || mouse.Y() != shownPointerY);
+  }
+
+  // Milliseconds until an outdated frame may be shown; the refresh rate caps
+  // how often that happens.
+  Uint32 MsUntilFrame(const HostPort& pc) const {
+    if (!FrameOutdated(pc)) return kIdleWaitMs;
+    const std::uint64_t since = Now() - lastFrameMs;
+    return since >= frameIntervalMs ? 0 : static_cast<Uint32>(frameIntervalMs - since);
+  }
+
+  void PresentIfDue(const HostPort& pc) {
+    if (FrameOutdated(pc) && Now() - lastFrameMs >= frameIntervalMs) Present(pc);
+    UpdateSystemPointer(pc);
+  }
+
+  void Present(const HostPort& pc) {
+    const MouseDriver& mouse = pc.Mouse();
+    frame = pc.Display().ShownPage();
+    OverlayMousePointer(mouse, frame);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+      for (int y = 0; y < kPageHeight; ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
+        const std::uint8_t* source = &frame.pixels[static_cast<std::size_t>(y) * kPageWidth];
+        for (int x = 0; x < kPageWidth; ++x) row[x] = kArgbPalette[source[x] & (kColourCount - 1)];
+      }
+      SDL_UnlockTexture(texture);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    shownVersion = pc.Display().Version();
+    shownPointer = mouse.PointerShown();
+    shownPointerX = mouse.X();
+    shownPointerY = mouse.Y();
+    forceFrame = false;
+    lastFrameMs = Now();
+  }
+
+  // The system's pointer would hide the driver's own arrow: it is hidden
+  // over the picture while the driver shows its pointer.
+  void UpdateSystemPointer(const HostPort& pc) {
+    const bool hide = pc.Mouse().PointerShown() && pointerOverPicture;
+    if (hide == systemPointerHidden) return;
+    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+    systemPointerHidden = hide;
+  }
+
+  // --- input ---
+  // Mouse event positions arrive in the 640 x 480 picture's coordinates
+  // (SDL undoes the scaling and the letterbox), possibly beyond its edges.
+  void MovePointer(HostPort& pc, int pictureX, int pictureY) {
+    pointerOverPicture = pictureX >= 0 && pictureX < kPictureWidth && pictureY >= 0 && pictureY < kPictureHeight;
+    const int x = std::clamp(pictureX, 0, kPageWidth - 1);
+    const int y = std::clamp(pictureY * kPageHeight / kPictureHeight, 0, kPageHeight - 1);
+    pc.MovePointer(x, y);
+  }
+
+  static std::optional<MouseButton> ButtonOf(Uint8 sdlButton) {
+    if (sdlButton == SDL_BUTTON_LEFT) return MouseButton::Left;
+    if (sdlButton == SDL_BUTTON_RIGHT) return MouseButton::Right;
+    return std::nullopt;
+  }
+
+  void ToggleFullScreen() {
+    fullScreen = !fullScreen;
+    SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    forceFrame = true;
+  }
+
+  // Closing the window with unsaved work asks first; a box that cannot be
+  // shown counts as the user's yes, since they did ask to close.
+  void CloseRequested(const HostPort& pc) {
+    if (pc.HasUnsavedChanges()) {
+      const SDL_MessageBoxButtonData buttons[] = {
+          {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
+          {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
+      };
+      SDL_MessageBoxData box{};
+      box.flags = SDL_MESSAGEBOX_WARNING;
+      box.window = window;
+      box.title = kWindowTitle;
+      box.message = "The drawing has changes that are not saved. Quit and lose them?";
+      box.numbuttons = 2;
+      box.buttons = buttons;
+      int chosen = 1;
+      if (SDL_ShowMessageBox(&box, &chosen) == 0 && chosen != 1) {
+        forceFrame = true;
+        return;
+      }
+    }
+    throw RunEnded{RunEnded::Reason::WindowClosed};
+  }
+
+  // Handles one event; true when it put a key into the keyboard buffer.
+  bool Handle(const SDL_Event& event, HostPort& pc) {
+    switch (event.type) {
+      case SDL_QUIT:
+        CloseRequested(pc);
+        return false;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) CloseRequested(pc);
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointerOverPicture = false;
+        forceFrame = true;
+        return false;
+      case SDL_KEYDOWN: {
+        // A key that gives its keystroke here must not give it again as text.
+        suppressText = false;
+        if (IsFullScreenToggle(event.key)) {
+          ToggleFullScreen();
+          suppressText = true;
+          return false;
+        }
+        const auto key = KeyStrokeOfKeyDown(event.key);
+        if (!key) return false;
+        pc.PressKey(*key);
+        suppressText = true;
+        return true;
+      }
+      case SDL_TEXTINPUT: {
+        if (suppressText) {
+          suppressText = false;
+          return false;
+        }
+        bool pressed = false;
+        for (const KeyStroke& key : TypedKeysOfText(event.text.text)) {
+          pc.PressKey(key);
+          pressed = true;
+        }
+        return pressed;
+      }
+      case SDL_MOUSEMOTION:
+        MovePointer(pc, event.motion.x, event.motion.y);
+        return false;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        MovePointer(pc, event.button.x, event.button.y);
+        if (const auto button = ButtonOf(event.button.button)) pc.SetButton(*button, event.type == SDL_MOUSEBUTTONDOWN);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  std::unique_ptr<WindowBell> bell = std::make_unique<WindowBell>();
+  std::uint64_t startTicks = SDL_GetTicks64();
+  std::uint64_t frameIntervalMs = kMillisecondsPerSecond / kDefaultRefreshHz;
+  std::uint64_t lastFrameMs = 0;
+  Page frame{};
+  std::uint64_t shownVersion = 0;
+  bool shownPointer = false;
+  int shownPointerX = -1, shownPointerY = -1;
+  bool forceFrame = true;
+  bool fullScreen = false;
+  bool suppressText = false;
+  bool pointerOverPicture = false;
+  bool systemPointerHidden = false;
+};
+
+std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Closing the window is a question for the program, not an SDL_QUIT on top.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Without a display SDL would settle for its off-screen driver, a window
+  // nobody sees. Unless the user names a driver, only real displays count;
+  // Wayland is tried only where a session could run it, so its library
+  // prints nothing of its own when there is none.
+  if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("XDG_RUNTIME_DIR") != nullptr ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  kPictureWidth * options.scale, kPictureHeight * options.scale, SDL_WINDOW_RESIZABLE);
+  if (impl->window != nullptr) impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+  if (impl->renderer != nullptr) {
+    impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPageWidth,
+                                      kPageHeight);
+  }
+  if (impl->texture == nullptr) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_RenderSetLogicalSize(impl->renderer, kPictureWidth, kPictureHeight);
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(impl->window, &mode) == 0 && mode.refresh_rate > 0) {
+    impl->frameIntervalMs = static_cast<std::uint64_t>(kMillisecondsPerSecond / mode.refresh_rate);
+  }
+  SDL_StartTextInput();
+  return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
+}
+
+WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WindowHost::~WindowHost() = default;
+
+void WindowHost::ReadInput(HostPort& pc) {
+  SDL_Event event;
+  bool any = false;
+  while (SDL_PollEvent(&event) != 0) {
+    any = true;
+    impl_->Handle(event, pc);
+  }
+  impl_->PresentIfDue(pc);
+  impl_->bell->Idle(impl_->Now());
+  if (any) return;
+  // Nothing happened: sleep until something does, or until a frame that is
+  // waiting for the next refresh may be shown.
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(kIdleWaitMs, impl_->MsUntilFrame(pc)))) != 0) {
+    impl_->Handle(event, pc);
+  }
+}
+
+void WindowHost::Wait(HostPort& pc, std::uint64_t deadlineMs) {
+  SDL_Event event;
+  for (;;) {
+    while (SDL_PollEvent(&event) != 0) {
+      if (impl_->Handle(event, pc)) {
+        impl_->PresentIfDue(pc);
+        return;
+      }
+    }
+    impl_->PresentIfDue(pc);
+    const std::uint64_t now = impl_->Now();
+    if (now >= deadlineMs) return;
+    Uint32 timeout = static_cast<Uint32>(std::min<std::uint64_t>(deadlineMs - now, SDL_MAX_SINT32));
+    if (impl_->FrameOutdated(pc)) timeout = std::min(timeout, impl_->MsUntilFrame(pc));
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) != 0 && impl_->Handle(event, pc)) {
+      impl_->PresentIfDue(pc);
+      return;
+    }
+  }
+}
+
+std::uint64_t WindowHost::NowMs() const { return impl_->Now(); }
+
+void WindowHost::Bell() { impl_->bell->Ring(impl_->Now()); }
+
+void WindowHost::Flush(HostPort& pc) { impl_->Present(pc); }
+
+}  // namespace pm

@@ -1,0 +1,116 @@
+#include "platform/hosts/window_keys.h"
+
+#include "platform/code_page_437.h"
+#include "platform/hosts/pc_keyboard_layout.h"
+
+namespace pm {
+namespace {
+
+struct ExtendedMapping {
+  SDL_Keycode sym;
+  std::uint8_t scan;
+};
+
+constexpr ExtendedMapping kExtendedKeys[] = {
+    {SDLK_UP, scan::kUp},      {SDLK_DOWN, scan::kDown},  {SDLK_LEFT, scan::kLeft},   {SDLK_RIGHT, scan::kRight},
+    {SDLK_HOME, scan::kHome},  {SDLK_END, scan::kEnd},    {SDLK_PAGEUP, scan::kPgUp}, {SDLK_PAGEDOWN, scan::kPgDn},
+    {SDLK_INSERT, scan::kIns}, {SDLK_DELETE, scan::kDel}, {SDLK_F1, scan::kF1},       {SDLK_F2, scan::kF2},
+    {SDLK_F3, scan::kF3},      {SDLK_F4, scan::kF4},      {SDLK_F5, scan::kF5},       {SDLK_F6, scan::kF6},
+    {SDLK_F7, scan::kF7},      {SDLK_F8, scan::kF8},      {SDLK_F9, scan::kF9},       {SDLK_F10, scan::kF10},
+    {SDLK_F11, scan::kF11},    {SDLK_F12, scan::kF12},
+};
+
+// The keypad with Num Lock off is a second set of cursor keys. With it on,
+// its digits arrive as text input like any other character.
+struct KeypadMapping {
+  SDL_Scancode key;
+  std::uint8_t scan;
+};
+
+constexpr KeypadMapping kKeypadCursorKeys[] = {
+    {SDL_SCANCODE_KP_8, scan::kUp},       {SDL_SCANCODE_KP_2, scan::kDown}, {SDL_SCANCODE_KP_4, scan::kLeft},
+    {SDL_SCANCODE_KP_6, scan::kRight},    {SDL_SCANCODE_KP_7, scan::kHome}, {SDL_SCANCODE_KP_1, scan::kEnd},
+    {SDL_SCANCODE_KP_9, scan::kPgUp},     {SDL_SCANCODE_KP_3, scan::kPgDn}, {SDL_SCANCODE_KP_0, scan::kIns},
+    {SDL_SCANCODE_KP_PERIOD, scan::kDel},
+};
+
+bool AltHeld(Uint16 mod) { return (mod & KMOD_ALT) != 0 && (mod & KMOD_MODE) == 0; }
+bool CtrlHeld(Uint16 mod) { return (mod & KMOD_CTRL) != 0; }
+
+// Decodes one UTF-8 character and moves past it; broken sequences give
+// nothing.
+std::optional<char32_t> TakeCharacter(const unsigned char*& bytes) {
+  char32_t point = *bytes;
+  int extra = 0;
+  if (point >= 0xF0) {
+    point &= 0x07;
+    extra = 3;
+  } else if (point >= 0xE0) {
+    point &= 0x0F;
+    extra = 2;
+  } else if (point >= 0xC0) {
+    point &= 0x1F;
+    extra = 1;
+  } else if (point >= 0x80) {
+    ++bytes;
+    return std::nullopt;
+  }
+  ++bytes;
+  for (; extra > 0 && (*bytes & 0xC0) == 0x80; --extra, ++bytes) point = (point << 6) | (*bytes & 0x3F);
+  if (extra != 0) return std::nullopt;
+  return point;
+}
+
+}  // namespace
+
+bool IsFullScreenToggle(const SDL_KeyboardEvent& key) {
+  return AltHeld(key.keysym.mod) && (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER);
+}
+
+std::optional<KeyStroke> KeyStrokeOfKeyDown(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode sym = key.keysym.sym;
+  const Uint16 mod = key.keysym.mod;
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return TypedKey(pc_key::kEnterChar);
+    case SDLK_ESCAPE:
+      return TypedKey(pc_key::kEscapeChar);
+    case SDLK_BACKSPACE:
+      return TypedKey(pc_key::kBackspaceChar);
+    case SDLK_TAB:
+      return TypedKey(pc_key::kTabChar);
+    default:
+      break;
+  }
+  for (const ExtendedMapping& mapping : kExtendedKeys) {
+    if (sym == mapping.sym) return ExtendedKey(mapping.scan);
+  }
+  if ((mod & KMOD_NUM) == 0) {
+    for (const KeypadMapping& mapping : kKeypadCursorKeys) {
+      if (key.keysym.scancode == mapping.key) return ExtendedKey(mapping.scan);
+    }
+  }
+  if (sym >= SDLK_a && sym <= SDLK_z) {
+    const char letter = static_cast<char>(sym);
+    if (CtrlHeld(mod) && !AltHeld(mod)) return ControlLetter(letter);
+    if (AltHeld(mod) && !CtrlHeld(mod)) return AltLetter(letter);
+  }
+  return std::nullopt;
+}
+
+std::vector<KeyStroke> TypedKeysOfText(const char* utf8) {
+  std::vector<KeyStroke> keys;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
+  while (*bytes != 0) {
+    const auto point = TakeCharacter(bytes);
+    if (!point) continue;
+    // Code page 437 keeps ASCII's codes.
+    const auto code =
+        *point < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*point)) : UnicodeToCp437(*point);
+    if (code) keys.push_back(TypedKey(*code));
+  }
+  return keys;
+}
+
+}  // namespace pm
