@@ -3,8 +3,10 @@
 // pixmason executable with its screenshot and report files.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "platform/machine.h"
@@ -22,12 +24,19 @@ struct ScriptedRun {
   Page shown;  // the last graphics page shown (what --shot writes)
   Page page0;  // both graphics pages as the run left them
   Page page1;
-  std::string fatalReport;  // text the fatal report printed, if any
+  std::string fatalReport;    // text the fatal report printed, if any
+  std::string standardError;  // everything the run wrote to standard error
 };
 
 // Runs `script` (the scripted-run language) in this process, with files read
 // and written in the current directory.
 ScriptedRun RunScript(const std::string& script, const ScriptOptions& options = {});
+
+// The same, calling `onPause` with the PC whenever a timed wait (a Pause)
+// begins, before any event falls due in it: what the screen shows while the
+// program pauses.
+ScriptedRun RunScript(const std::string& script, const ScriptOptions& options,
+                      const std::function<void(const HostPort&)>& onPause);
 
 struct BinaryRun {
   int exitStatus = -1;
@@ -40,12 +49,25 @@ struct BinaryRun {
 
 // Runs the real executable: pixmason --headless --script FILE --shot PNG
 // --report FILE [extraArguments], in `directory` (created if missing).
+// The script, shot and report files live outside `directory`, so it holds
+// only what the program itself wrote. extraArguments are split at spaces.
 BinaryRun RunPixmason(const std::string& script, const std::string& extraArguments = "",
+                      const std::string& directory = ".");
+
+// Runs the real executable with `arguments` (without its own name) in
+// `directory`, `standardInput` as its standard input; waits for it to end.
+struct ProcessRun {
+  int exitStatus = -1;  // 128 + the signal when a signal ended it
+  std::string standardOutput;
+  std::string standardError;
+};
+ProcessRun RunProcess(const std::vector<std::string>& arguments, const std::string& standardInput = "",
                       const std::string& directory = ".");
 
 // A fresh empty directory under the test's temporary folder, made the
 // current directory for the rest of the test; the old one comes back when
-// the guard goes.
+// the guard goes. The directory is removed then, unless the test failed, so
+// its files can be looked at.
 class ScratchDirectory {
  public:
   explicit ScratchDirectory(const std::string& name);

@@ -1,0 +1,147 @@
+#include "app/command_line.h"
+
+#include <optional>
+
+namespace pm {
+namespace {
+
+constexpr std::string_view kUsageLine =
+    "usage: pixmason [--scale N] | pixmason --headless --script FILE [--shot PNG] [--report FILE] [--no-mouse] "
+    "[--display colour|mono|none] | pixmason --help | pixmason --version";
+
+std::optional<int> ParseScale(std::string_view text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < kSmallestScale || value > kLargestScale) return std::nullopt;
+  return value;
+}
+
+std::optional<DisplayKind> ParseDisplay(std::string_view text) {
+  if (text == "colour" || text == "color") return DisplayKind::ColourEga;
+  if (text == "mono") return DisplayKind::MonoEga;
+  if (text == "none") return DisplayKind::None;
+  return std::nullopt;
+}
+
+CommandLineParse Failure(std::string error) {
+  CommandLineParse parse;
+  parse.error = std::move(error);
+  return parse;
+}
+
+}  // namespace
+
+CommandLineParse ParseCommandLine(std::span<const std::string_view> arguments) {
+  for (std::string_view argument : arguments) {
+    if (argument == "--help" || argument == "-h") {
+      CommandLineParse parse;
+      parse.ok = true;
+      parse.commandLine.mode = RunMode::Help;
+      return parse;
+    }
+    if (argument == "--version") {
+      CommandLineParse parse;
+      parse.ok = true;
+      parse.commandLine.mode = RunMode::Version;
+      return parse;
+    }
+  }
+
+  CommandLine line;
+  bool headless = false, scaleGiven = false;
+  std::string_view headlessOnly;  // the first option that needs --headless
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string_view option = arguments[i];
+    std::optional<std::string_view> inlineValue;
+    if (const std::size_t equals = option.find('='); option.starts_with("--") && equals != std::string_view::npos) {
+      inlineValue = option.substr(equals + 1);
+      option = option.substr(0, equals);
+    }
+    const bool takesValue = option == "--scale" || option == "--script" || option == "--shot" || option == "--report" ||
+                            option == "--display";
+    std::string_view value;
+    if (takesValue) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        return Failure(std::string(option) + " needs a value");
+      }
+      if (value.empty()) return Failure(std::string(option) + " needs a value");
+    } else if (inlineValue) {
+      return Failure(std::string(option) + " takes no value");
+    }
+
+    if (option == "--headless") {
+      headless = true;
+    } else if (option == "--scale") {
+      const auto scale = ParseScale(value);
+      if (!scale) return Failure("--scale takes a whole number from 1 to 8, not " + std::string(value));
+      line.scale = *scale;
+      scaleGiven = true;
+    } else if (option == "--script") {
+      line.scriptPath = value;
+      if (headlessOnly.empty()) headlessOnly = option;
+    } else if (option == "--shot") {
+      line.shotPath = value;
+      if (headlessOnly.empty()) headlessOnly = option;
+    } else if (option == "--report") {
+      line.reportPath = value;
+      if (headlessOnly.empty()) headlessOnly = option;
+    } else if (option == "--no-mouse") {
+      line.machine.mouseInstalled = false;
+    } else if (option == "--display") {
+      const auto display = ParseDisplay(value);
+      if (!display) return Failure("--display takes colour, mono or none, not " + std::string(value));
+      line.machine.display = *display;
+    } else if (option.starts_with("-")) {
+      return Failure("unknown option " + std::string(arguments[i]));
+    } else {
+      return Failure("unexpected argument " + std::string(option));
+    }
+  }
+
+  if (headless) {
+    if (line.scriptPath.empty()) return Failure("--headless needs --script FILE");
+    if (scaleGiven) return Failure("--scale is for the window, not --headless");
+    line.mode = RunMode::Headless;
+  } else if (!headlessOnly.empty()) {
+    return Failure(std::string(headlessOnly) + " needs --headless");
+  }
+  CommandLineParse parse;
+  parse.ok = true;
+  parse.commandLine = std::move(line);
+  return parse;
+}
+
+std::string_view UsageLine() { return kUsageLine; }
+
+std::string VersionText() { return std::string("pixmason ") + PM_VERSION + "\n"; }
+
+std::string HelpText() {
+  return "PIXEL MASONRY, an editor for 16-colour EGA sprites.\n"
+         "\n"
+         "  pixmason [--scale N]\n"
+         "      Opens the editor in a window N times 640 x 480 (default 2, at most 8).\n"
+         "      Alt+Enter switches between the window and full screen.\n"
+         "\n"
+         "  pixmason --headless --script FILE [--shot PNG] [--report FILE]\n"
+         "      Runs the whole program with no window and no real time, replaying the\n"
+         "      key and mouse events of FILE ('-' for standard input). --shot writes the\n"
+         "      last graphics page shown as a PNG, --report writes how the run ended\n"
+         "      and the editor's state as 'name: value' lines.\n"
+         "\n"
+         "  --no-mouse                   the PC has no mouse driver\n"
+         "  --display colour|mono|none   what the display answers when asked for an EGA\n"
+         "  --help, --version\n"
+         "\n"
+         "Exit status: 0 quit or script ended, 1 fatal error, 2 bad command line or\n"
+         "script, 3 display refused, 4 no display, or a file that cannot be read or written.\n";
+}
+
+}  // namespace pm

@@ -1,0 +1,77 @@
+#include "app/headless_run.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+
+#include "app/exit_status.h"
+#include "app/program.h"
+#include "app/run_report.h"
+#include "platform/hosts/png_writer.h"
+#include "platform/hosts/scripted_host.h"
+
+namespace pm {
+namespace {
+
+bool ReadScriptText(const std::string& path, std::string& text) {
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return !std::cin.bad();
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int RunHeadless(const CommandLine& commandLine) {
+  const std::string scriptName = commandLine.scriptPath == "-" ? "standard input" : commandLine.scriptPath;
+  std::string text;
+  if (!ReadScriptText(commandLine.scriptPath, text)) {
+    std::cerr << "pixmason: cannot read the script " << scriptName << "\n";
+    return exit_status::kHostFailed;
+  }
+  ScriptParse parse = ParseScript(text);
+  if (!parse.ok) {
+    std::cerr << "pixmason: " << scriptName << ": " << parse.error << "\n";
+    return exit_status::kBadInput;
+  }
+
+  ScriptedHost host(std::move(parse.script));
+  // The PC's display pages are large; they live on the heap.
+  auto program = std::make_unique<ProgramRun>(host, commandLine.machine);
+  host.WatchKeyboard(program->machine.keyboard());
+  const ProgramResult result = program->Run();
+
+  int status = ExitStatusOf(result.exit);
+  bool outputsWritten = true;
+  for (const std::string& failure : host.ShotFailures()) {
+    std::cerr << "pixmason: cannot write " << failure << "\n";
+    outputsWritten = false;
+  }
+  if (!commandLine.shotPath.empty()) {
+    std::string error;
+    if (!WritePagePng(commandLine.shotPath, program->machine.screen().LastShownGraphicsPage(), error)) {
+      std::cerr << "pixmason: cannot write the screenshot " << commandLine.shotPath << ": " << error << "\n";
+      outputsWritten = false;
+    }
+  }
+  if (!commandLine.reportPath.empty() && !WriteTextFile(commandLine.reportPath, FormatReport(result))) {
+    std::cerr << "pixmason: cannot write the report " << commandLine.reportPath << "\n";
+    outputsWritten = false;
+  }
+  if (!outputsWritten && status == exit_status::kOk) status = exit_status::kHostFailed;
+  return status;
+}
+
+}  // namespace pm

@@ -1,0 +1,14 @@
+// pixmason --headless: the scripted run from a script file to its screenshot,
+// report and exit status.
+#pragma once
+
+#include "app/command_line.h"
+
+namespace pm {
+
+// Reads and parses the whole script first (a bad one is refused with one line
+// on standard error and nothing runs), runs the program on a ScriptedHost,
+// then writes --shot and --report. Returns the exit status.
+int RunHeadless(const CommandLine& commandLine);
+
+}  // namespace pm

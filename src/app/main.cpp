@@ -1,0 +1,39 @@
+// pixmason: the editor in a window, or the scripted run with --headless.
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/exit_status.h"
+#include "app/headless_run.h"
+#if PM_HAVE_WINDOW
+#include "app/window_run.h"
+#endif
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const pm::CommandLineParse parse = pm::ParseCommandLine(arguments);
+  if (!parse.ok) {
+    std::cerr << "pixmason: " << parse.error << "\n" << pm::UsageLine() << "\n";
+    return pm::exit_status::kBadInput;
+  }
+  const pm::CommandLine& commandLine = parse.commandLine;
+  switch (commandLine.mode) {
+    case pm::RunMode::Help:
+      std::cout << pm::HelpText();
+      return pm::exit_status::kOk;
+    case pm::RunMode::Version:
+      std::cout << pm::VersionText();
+      return pm::exit_status::kOk;
+    case pm::RunMode::Headless:
+      return pm::RunHeadless(commandLine);
+    case pm::RunMode::Window:
+      break;
+  }
+#if PM_HAVE_WINDOW
+  return pm::RunWindow(commandLine);
+#else
+  std::cerr << "pixmason: this build has no window; run it with --headless --script FILE\n";
+  return pm::exit_status::kHostFailed;
+#endif
+}

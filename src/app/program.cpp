@@ -1,0 +1,47 @@
+#include "app/program.h"
+
+#include "editor/main_loop.h"
+#include "files/dialogs/save_exit_menu.h"
+#include "mouse/mouse_mode.h"
+#include "mouse/utilities_menu.h"
+#include "platform/fatal_report.h"
+
+namespace pm {
+namespace {
+
+// The screens of files/ and mouse/ as the main loop reaches them.
+class ProgramSubScreens final : public SubScreens {
+ public:
+  void MouseDrawingMode(Editor& editor) override { pm::MouseDrawingMode(editor); }
+  void UtilitiesMenu(Editor& editor) override { pm::UtilitiesMenu(editor); }
+  void SaveExitMenu(Editor& editor) override { pm::SaveExitMenu(editor); }
+};
+
+}  // namespace
+
+ProgramRun::ProgramRun(Host& host, const MachineOptions& options) : machine(host, options), editor(machine) {
+  machine.SetUnsavedChangesQuery([this] { return editor.state.imageSaved == 0; });
+}
+
+ProgramResult ProgramRun::Run() {
+  ProgramSubScreens subScreens;
+  ProgramResult result;
+  // The system's fatal error ends the run here and nowhere else: whatever
+  // screen raised it, the report replaces the drawing and the program ends.
+  try {
+    result.exit = RunEditor(editor, subScreens) == EditorExit::Refused ? ProgramExit::Refused : ProgramExit::Quit;
+  } catch (const FatalError& error) {
+    ShowFatalErrorReport(machine, error);
+    result.exit = ProgramExit::Fatal;
+    result.fatalMessage = error.Message();
+  } catch (const RunEnded& ended) {
+    // A window closed by the user ends the program as leaving it would.
+    result.exit = ended.reason == RunEnded::Reason::ScriptEnd ? ProgramExit::ScriptEnd : ProgramExit::Quit;
+  }
+  machine.host().Flush(machine);
+  result.beeps = machine.BeepCount();
+  result.state = editor.state;
+  return result;
+}
+
+}  // namespace pm

@@ -1,0 +1,25 @@
+#include "app/window_run.h"
+
+#include <iostream>
+#include <memory>
+
+#include "app/exit_status.h"
+#include "app/program.h"
+#include "app/run_report.h"
+#include "platform/hosts/window_host.h"
+
+namespace pm {
+
+int RunWindow(const CommandLine& commandLine) {
+  std::string error;
+  std::unique_ptr<WindowHost> host = WindowHost::Open(WindowOptions{commandLine.scale}, error);
+  if (!host) {
+    std::cerr << "pixmason: no display to open a window on (" << error
+              << "); use pixmason --headless --script FILE to run without one\n";
+    return exit_status::kHostFailed;
+  }
+  auto program = std::make_unique<ProgramRun>(*host, commandLine.machine);
+  return ExitStatusOf(program->Run().exit);
+}
+
+}  // namespace pm

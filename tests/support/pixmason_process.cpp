@@ -1,0 +1,133 @@
+// The real executable run as a child process, for the tests that check what a
+// user running pixmason gets: its files, its output and its exit status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "support/scripted_run.h"
+
+extern char** environ;
+
+namespace pm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadWholeFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteWholeFile(const fs::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+}
+
+// A private folder for one run's own files, removed afterwards.
+class RunFolder {
+ public:
+  RunFolder() {
+    static std::atomic<int> runs{0};
+    path_ = fs::temp_directory_path() /
+            ("pixmason_run_" + std::to_string(::getpid()) + "_" + std::to_string(runs.fetch_add(1)));
+    fs::create_directories(path_);
+  }
+  ~RunFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+std::map<std::string, std::string> ParseReport(const std::string& text) {
+  std::map<std::string, std::string> report;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t colon = line.find(": ");
+    if (colon == std::string::npos) {
+      ADD_FAILURE() << "a report line without \": \": " << line;
+      continue;
+    }
+    report[line.substr(0, colon)] = line.substr(colon + 2);
+  }
+  return report;
+}
+
+}  // namespace
+
+ProcessRun RunProcess(const std::vector<std::string>& arguments, const std::string& standardInput,
+                      const std::string& directory) {
+  ProcessRun run;
+  RunFolder folder;
+  const fs::path input = folder / "stdin", output = folder / "stdout", errors = folder / "stderr";
+  WriteWholeFile(input, standardInput);
+  fs::create_directories(directory);
+
+  std::vector<std::string> command = {PM_PIXMASON};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : command) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "could not start " << PM_PIXMASON << ": " << std::strerror(spawned);
+    return run;
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.exitStatus = 128 + WTERMSIG(status);
+  run.standardOutput = ReadWholeFile(output);
+  run.standardError = ReadWholeFile(errors);
+  return run;
+}
+
+BinaryRun RunPixmason(const std::string& script, const std::string& extraArguments, const std::string& directory) {
+  RunFolder folder;
+  const fs::path scriptPath = folder / "script", shotPath = folder / "shot.png", reportPath = folder / "report";
+  WriteWholeFile(scriptPath, script);
+  std::vector<std::string> arguments = {"--headless",      "--script", scriptPath.string(), "--shot",
+                                        shotPath.string(), "--report", reportPath.string()};
+  std::istringstream extra(extraArguments);
+  for (std::string word; extra >> word;) arguments.push_back(word);
+
+  ProcessRun process = RunProcess(arguments, "", directory);
+  BinaryRun run;
+  run.exitStatus = process.exitStatus;
+  run.standardOutput = std::move(process.standardOutput);
+  run.standardError = std::move(process.standardError);
+  if (fs::exists(reportPath)) run.report = ParseReport(ReadWholeFile(reportPath));
+  if (fs::exists(shotPath)) {
+    run.shot = ReadShot(shotPath.string());
+    run.haveShot = true;
+  }
+  return run;
+}
+
+}  // namespace pm::test
