@@ -14,6 +14,7 @@
 
 #include "peers/key_script.h"
 #include "peers/pcbasic.h"
+#include "peers/test_directory.h"
 #include "support/scripted_run.h"
 
 namespace pm {
@@ -33,13 +34,6 @@ constexpr int kPutY = 100;
 constexpr int kMemoryImageHeader = 7;
 
 bool HavePcBasic() { return peers::FindOnPath("pcbasic") && peers::FindOnPath("timeout"); }
-
-fs::path FreshDirectory(const std::string& name) {
-  fs::path directory = fs::path(testing::TempDir()) / ("basic_peer_" + name);
-  fs::remove_all(directory);
-  fs::create_directories(directory);
-  return directory;
-}
 
 // Pixels of a rectangle, row by row.
 std::vector<int> PagePixels(const Page& page, int x, int y, int width, int height) {
@@ -158,7 +152,8 @@ TEST_P(SavedProgramTest, ShowsTheSavedRectangleInBasic) {
   if (!HavePcBasic()) GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
   const Drawing& drawing = GetParam();
   const CellRect& rect = drawing.saved;
-  fs::path directory = FreshDirectory(drawing.name);
+  peers::TestDirectory scratch(std::string("basic_") + drawing.name);
+  const fs::path& directory = scratch.Path();
 
   KeyScript keys;
   keys.Paint(drawing.before);
@@ -285,7 +280,8 @@ class GetInBasicTest : public testing::TestWithParam<Shape> {};
 TEST_P(GetInBasicTest, LoadsInTheEditorAsTheSamePixels) {
   if (!HavePcBasic()) GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
   const Shape& shape = GetParam();
-  fs::path directory = FreshDirectory(shape.name);
+  peers::TestDirectory scratch(std::string("basic_") + shape.name);
+  const fs::path& directory = scratch.Path();
   const int elements = 2 + 2 * shape.height * ((shape.width + 7) / 8);
 
   const int originX = shape.left;

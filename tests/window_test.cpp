@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "peers/key_script.h"
 #include "peers/pcbasic.h"
+#include "peers/test_directory.h"
 #include "peers/x_session.h"
 #include "support/scripted_run.h"
 
@@ -78,6 +80,15 @@ Page PageOf(const peers::WindowPicture& picture) {
   return page;
 }
 
+void WritePage(const Page& page, const fs::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  out << "P6\n" << kPageWidth << " " << kPageHeight << "\n255\n";
+  for (std::uint8_t colour : page.pixels) {
+    const std::uint8_t* rgb = colour < kColourCount ? kPalette[colour] : kPalette[kColourCount - 1];
+    out.write(reinterpret_cast<const char*>(rgb), 3);
+  }
+}
+
 struct Region {
   int x1 = 0, y1 = 0, x2 = kPageWidth - 1, y2 = kPageHeight - 1;
 };
@@ -128,23 +139,25 @@ class WindowTest : public testing::Test {
         return;
       }
     }
-    logs_ = fs::path(testing::TempDir()) / "window_test_logs";
+    logs_ = fs::path(testing::TempDir()) / ("peers_" + std::to_string(getpid()) + "_xvfb");
     fs::create_directories(logs_);
     display_ = std::make_unique<peers::VirtualDisplay>();
     if (!display_->Start(logs_)) display_.reset();
   }
-  static void TearDownTestSuite() { display_.reset(); }
+  // The server's log is only of use when it did not start.
+  static void TearDownTestSuite() {
+    if (display_ != nullptr) fs::remove_all(logs_);
+    display_.reset();
+  }
 
   void SetUp() override {
     if (!missing_.empty()) GTEST_SKIP() << missing_;
     ASSERT_NE(display_, nullptr) << "Xvfb did not start; see " << logs_ / "xvfb.log";
   }
 
-  fs::path FreshDirectory(const std::string& name) {
-    fs::path directory = fs::path(testing::TempDir()) / ("window_" + name);
-    fs::remove_all(directory);
-    fs::create_directories(directory);
-    return directory;
+  // A directory for this test, kept while the fixture lives.
+  const fs::path& FreshDirectory(const std::string& name) {
+    return directories_.emplace_back(std::make_unique<peers::TestDirectory>("window_" + name))->Path();
   }
 
   // Starts the editor's window in `directory` and waits until it shows the
@@ -169,10 +182,11 @@ class WindowTest : public testing::Test {
 
   // Waits until the window shows `expected` in `region`; the last difference
   // stays in lastDifference_ for the failure message.
+  // On failure both pages are left in the test's directory to look at.
   bool WaitForPage(const Page& expected, const Region& region = {}) {
-    return peers::PollUntil(
+    Page shown;
+    bool same = peers::PollUntil(
         [&] {
-          Page shown;
           if (!ReadPage(shown)) {
             lastDifference_ = "the window's pixels could not be read";
             return false;
@@ -181,6 +195,12 @@ class WindowTest : public testing::Test {
           return lastDifference_.empty();
         },
         kSettle);
+    if (!same) {
+      WritePage(shown, directory_ / "shown_page.ppm");
+      WritePage(expected, directory_ / "expected_page.ppm");
+      lastDifference_ += " (pages in " + directory_.string() + ")";
+    }
+    return same;
   }
 
   void PressKeys(const std::vector<std::string>& tokens) {
@@ -218,6 +238,7 @@ class WindowTest : public testing::Test {
   static inline std::unique_ptr<peers::VirtualDisplay> display_;
   static inline std::string missing_;
   static inline fs::path logs_;
+  std::vector<std::unique_ptr<peers::TestDirectory>> directories_;  // outlive the editor, declared first
   peers::ChildProcess editor_;
   unsigned long window_ = 0;
   fs::path directory_;
@@ -243,7 +264,7 @@ TEST_F(WindowTest, KeySessionGivesTheFilesAndPageOfTheScriptedRun) {
       .Key("Esc")
       .Key("Esc");
 
-  fs::path scripted = FreshDirectory("session_scripted");
+  const fs::path& scripted = FreshDirectory("session_scripted");
   test::BinaryRun run = test::RunPixmason(keys.Text(), "", scripted.string());
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   ASSERT_TRUE(run.haveShot);
@@ -324,7 +345,13 @@ TEST_F(WindowTest, ClosingWithUnsavedChangesAsksFirst) {
   unsigned long box = 0;
   auto askToClose = [&] {
     ASSERT_TRUE(peers::CloseWindow(*display_, window_));
-    ASSERT_TRUE(peers::PollUntil([&] { return (box = peers::FindWindow(*display_, kTitle, window_)) != 0; }, kSettle))
+    ASSERT_TRUE(peers::PollUntil(
+        [&] {
+          std::vector<unsigned long> dialogs = peers::DialogsOf(*display_, window_);
+          box = dialogs.empty() ? 0 : dialogs.front();
+          return box != 0;
+        },
+        kSettle))
         << "no message box appeared";
     EXPECT_FALSE(editor_.WaitForExit(0ms)) << "the editor quit without asking";
     peers::RunOn(*display_, "xdotool windowfocus --sync " + std::to_string(box));
@@ -332,7 +359,7 @@ TEST_F(WindowTest, ClosingWithUnsavedChangesAsksFirst) {
 
   askToClose();
   Xdotool("key Escape");
-  ASSERT_TRUE(peers::PollUntil([&] { return peers::FindWindow(*display_, kTitle, window_) == 0; }, kSettle))
+  ASSERT_TRUE(peers::PollUntil([&] { return peers::DialogsOf(*display_, window_).empty(); }, kSettle))
       << "the message box stayed";
   peers::RunOn(*display_, "xdotool windowfocus --sync " + std::to_string(window_));
   PressKeys({"Right"});

@@ -28,6 +28,8 @@ namespace pm::peers {
 using Clock = std::chrono::steady_clock;
 
 // A child process with a pidfd, so its end can be waited for with poll().
+// It leads a process group of its own: SDL shows a message box from a forked
+// child, and stopping must take that along too.
 class ChildProcess {
  public:
   ChildProcess() = default;
@@ -43,6 +45,7 @@ class ChildProcess {
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
+      setpgid(0, 0);
       if (chdir(directory.c_str()) != 0) _exit(126);
       int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (log >= 0) {
@@ -82,13 +85,12 @@ class ChildProcess {
   }
   int ExitStatus() const { return exitStatus_; }
 
+  // Ends the whole group at once. A polite SIGTERM would not do: SDL turns
+  // it into a quit request, which the editor may answer with a question.
   void Stop() {
-    if (!Running()) return;
-    kill(pid_, SIGTERM);
-    if (!WaitForExit(std::chrono::seconds(5))) {
-      kill(pid_, SIGKILL);
-      WaitForExit(std::chrono::seconds(5));
-    }
+    if (pid_ <= 0) return;
+    kill(-pid_, SIGKILL);
+    WaitForExit(std::chrono::seconds(5));
   }
 
  private:
@@ -173,10 +175,12 @@ inline unsigned long FindWindow(const VirtualDisplay& display, const std::string
   return 0;
 }
 
-// All visible windows with any title.
-inline std::vector<unsigned long> VisibleWindows(const VirtualDisplay& display) {
+inline std::string XWindowScript() { return ShellQuote(std::string(PM_SOURCE_DIR) + "/tests/peers/xwindow.py"); }
+
+// The dialogs of `owner` (windows transient for it), such as a message box.
+inline std::vector<unsigned long> DialogsOf(const VirtualDisplay& display, unsigned long owner) {
   std::vector<unsigned long> windows;
-  std::string ids = RunOn(display, "xdotool search --onlyvisible --name ''");
+  std::string ids = RunOn(display, "python3 " + XWindowScript() + " transients " + std::to_string(owner));
   std::size_t start = 0;
   while (start < ids.size()) {
     std::size_t end = ids.find('\n', start);
@@ -197,9 +201,8 @@ struct WindowPicture {
 // The window's pixels through xwindow.py, read from the binary PPM it writes.
 inline bool ReadWindowPicture(const VirtualDisplay& display, unsigned long window, const std::filesystem::path& file,
                               WindowPicture& picture) {
-  std::string script = std::string(PM_SOURCE_DIR) + "/tests/peers/xwindow.py";
   int status = -1;
-  RunOn(display, "python3 " + ShellQuote(script) + " shot " + std::to_string(window) + " " + ShellQuote(file.string()),
+  RunOn(display, "python3 " + XWindowScript() + " shot " + std::to_string(window) + " " + ShellQuote(file.string()),
         &status);
   if (status != 0) return false;
   std::string ppm = ReadWholeFile(file);
@@ -217,9 +220,8 @@ inline bool ReadWindowPicture(const VirtualDisplay& display, unsigned long windo
 }
 
 inline bool CloseWindow(const VirtualDisplay& display, unsigned long window) {
-  std::string script = std::string(PM_SOURCE_DIR) + "/tests/peers/xwindow.py";
   int status = -1;
-  RunOn(display, "python3 " + ShellQuote(script) + " close " + std::to_string(window), &status);
+  RunOn(display, "python3 " + XWindowScript() + " close " + std::to_string(window), &status);
   return status == 0;
 }
 

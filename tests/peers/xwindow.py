@@ -9,6 +9,8 @@ here, by ctypes.
   xwindow.py shot WINDOW OUT.ppm       the window's pixels as a binary PPM
   xwindow.py close WINDOW              send WM_DELETE_WINDOW, as a close button does
   xwindow.py geometry WINDOW           prints "WIDTH HEIGHT"
+  xwindow.py transients WINDOW         prints the top-level windows that belong
+                                       to WINDOW as its dialogs (a message box)
 
 As a module (bench/peers/measure_window.py) it also finds windows by title
 and presses keys through the XTEST extension, timed from this process.
@@ -87,6 +89,7 @@ class Display:
                                  ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
                                  ctypes.POINTER(ctypes.c_uint)]
         x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+        x.XGetTransientForHint.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)]
         x.XStringToKeysym.restype = ctypes.c_ulong
         x.XStringToKeysym.argtypes = [ctypes.c_char_p]
         x.XKeysymToKeycode.restype = ctypes.c_ubyte
@@ -144,22 +147,37 @@ class Display:
             out[row * width * 3 + 2:(row + 1) * width * 3:3] = line[0::4]
         return width, height, bytes(out)
 
-    def find(self, title):
-        """The top-level windows whose name is exactly `title`."""
+    def top_level(self):
         root, parent = ctypes.c_ulong(), ctypes.c_ulong()
         children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        found = []
         if not self.x.XQueryTree(self.display, self.x.XDefaultRootWindow(self.display), ctypes.byref(root),
                                  ctypes.byref(parent), ctypes.byref(children), ctypes.byref(count)):
-            return found
-        for i in range(count.value):
-            name = ctypes.c_char_p()
-            if self.x.XFetchName(self.display, children[i], ctypes.byref(name)) and name.value is not None:
-                if name.value.decode("latin-1") == title:
-                    found.append(children[i])
-                self.x.XFree(name)
+            return []
+        windows = [children[i] for i in range(count.value)]
         if count.value:
             self.x.XFree(children)
+        return windows
+
+    def find(self, title):
+        """The top-level windows whose name is exactly `title`."""
+        found = []
+        for window in self.top_level():
+            name = ctypes.c_char_p()
+            if self.x.XFetchName(self.display, window, ctypes.byref(name)) and name.value is not None:
+                if name.value.decode("latin-1") == title:
+                    found.append(window)
+                self.x.XFree(name)
+        return found
+
+    def transients(self, owner):
+        """Top-level windows marked as transient for `owner`: its dialogs.
+        SDL names its message box in UTF-8 only, which a search by name
+        (XFetchName, xdotool) does not see."""
+        found = []
+        for window in self.top_level():
+            target = ctypes.c_ulong()
+            if self.x.XGetTransientForHint(self.display, window, ctypes.byref(target)) and target.value == owner:
+                found.append(window)
         return found
 
     def focus(self, window):
@@ -203,6 +221,9 @@ def main(argv):
             out.write(rgb)
     elif command == "close":
         display.close(window)
+    elif command == "transients":
+        for dialog in display.transients(window):
+            print(dialog)
     elif command == "geometry":
         size = display.geometry(window)
         if size is None:
