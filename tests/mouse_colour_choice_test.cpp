@@ -2,6 +2,7 @@
 // mode by pointing at a swatch and pressing the right button.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/scripted_run.h"
@@ -24,6 +25,9 @@ struct ChoiceCase {
   std::string pointing;       // events before the right click
   int colour;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 class MouseColourChoice : public testing::TestWithParam<ChoiceCase> {};
 

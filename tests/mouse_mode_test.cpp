@@ -2,6 +2,7 @@
 // pointer and button events paint, F4 again leaves it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -57,6 +58,9 @@ struct PaintCase {
   std::set<Cell> painted;
 };
 
+// Failures name the case rather than dump its bytes.
+void PrintTo(const PaintCase& c, std::ostream* os) { *os << c.name; }
+
 class MousePainting : public testing::TestWithParam<PaintCase> {};
 
 TEST_P(MousePainting, PaintsExactlyTheCellsUnderThePointerWhileTheButtonIsDown) {
@@ -74,6 +78,7 @@ TEST_P(MousePainting, PaintsExactlyTheCellsUnderThePointerWhileTheButtonIsDown) 
 const PaintCase kPaintCases[] = {
     {"ClickPaintsTheCellUnderThePointer", "move:25,15 lclick", {{21, 11}}},
     {"PointerOnAGridLineNamesTheCellBelowAndRight", "move:10,20 lclick", {{11, 21}}},
+    {"PointerJustBeforeAGridLineNamesTheCellAboveAndLeft", "move:19,29 lclick", {{11, 21}}},
     {"LowestHotSpotIsTheTopLeftCell", "move:5,5 lclick", {{1, 1}}},
     {"HighestHotSpotIsTheBottomRightCell", "move:395,295 lclick", {{391, 291}}},
     {"MovesPastTheTopLeftAreHeldOnTheTablet", "move:0,0 lclick", {{1, 1}}},
@@ -90,6 +95,7 @@ const PaintCase kPaintCases[] = {
     // Presses made while nothing polls the mouse are counted by the driver and
     // seen by the first poll afterwards.
     {"ClickDuringTheHelpPanelPaintsOnceItCloses", "F1 wait:10 move:25,15 lclick Esc", {{21, 11}}},
+    {"HelpPanelDropsEveryKeyButEscape", "F1 wait:10 F2 F5 Space move:25,15 lclick Esc", {{21, 11}}},
     {"TwoClicksInOnePollPaintNothing", "F1 wait:10 move:25,15 lclick lclick Esc", {}},
     {"ThreeClicksInOnePollPaintNothing", "F1 wait:10 move:25,15 lclick lclick lclick Esc", {}},
     {"ClickDuringTheUtilitiesMenuPaintsOnceItCloses", "F5 wait:10 move:35,45 lclick Esc", {{31, 41}}},
@@ -125,6 +131,9 @@ struct ExitCase {
   const char* name;
   std::string script;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 class MouseModeSaveExit : public testing::TestWithParam<ExitCase> {};
 

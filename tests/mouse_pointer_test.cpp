@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "editor/editor_state.h"
 #include "mouse/input_poll.h"
+#include "mouse/mouse_colour_choice.h"
 #include "mouse/mouse_mode.h"
 #include "platform/machine.h"
 #include "support/fake_host.h"
@@ -30,6 +32,9 @@ struct PollCase {
   int mouseEnabled;
   std::int16_t charCode, scanCode, leftPresses, rightPresses;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const PollCase& c, std::ostream* os) { *os << c.name; }
 
 class InputPoll : public testing::TestWithParam<PollCase> {};
 
@@ -144,6 +149,31 @@ TEST(MouseModePointer, IsShownOnTheTabletWhilePollingHiddenInTheMenusAndHiddenAt
   EXPECT_EQ(editor.state.cursorX, 1);
   EXPECT_EQ(editor.state.cursorY, 1);
   EXPECT_EQ(pc.BeepCount(), 0);
+}
+
+// Two right presses counted in one poll do not end the choice: only a poll
+// that finds exactly one does. The choice returns with the pointer hidden,
+// having taken every key that was pressed meanwhile.
+TEST(MouseColourChoicePointer, EndsOnlyOnASingleRightPress) {
+  FakeHost host;
+  Machine pc(host, {});
+  Editor editor(pc);
+  pc.screen().SetScreen(9, 0, 0);
+  host.At(5, [](HostPort& port) {
+    port.MovePointer(446, 170);
+    port.PressKey(ExtendedKey(63));
+    Click(port, MouseButton::Right, 2);
+  });
+  host.At(20, [](HostPort& port) { port.MovePointer(436, 146); });
+  host.At(30, [](HostPort& port) { Click(port, MouseButton::Right, 1); });
+  host.At(40, [](HostPort& port) { port.MovePointer(454, 224); });
+
+  ChooseColourWithMouse(editor);
+
+  // Colour 10 had the double press ended it, 15 had the single one not.
+  EXPECT_EQ(editor.state.currentColour, 0);
+  EXPECT_FALSE(pc.keyboard().Waiting());
+  EXPECT_EQ(pc.mouse().ShowCounter(), -1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -33,6 +34,9 @@ struct EntryCase {
   int beeps;
   int imageSaved;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class CharacterEntry : public testing::TestWithParam<EntryCase> {};
 

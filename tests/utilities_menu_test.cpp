@@ -2,6 +2,7 @@
 // question, the keys that beep, help, and keys that end a pause early.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/scripted_run.h"
@@ -18,6 +19,9 @@ struct ClearCase {
   std::string sameScreenAs;  // a run that must leave page 0 exactly the same
   int imageSaved;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.name; }
 
 class UtilitiesClear : public testing::TestWithParam<ClearCase> {};
 
@@ -75,6 +79,9 @@ struct PauseCase {
   std::string script;
   int beeps;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
 
 class UtilitiesPause : public testing::TestWithParam<PauseCase> {};
 

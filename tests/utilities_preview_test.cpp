@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,9 @@ struct PreviewCase {
   std::string endKey;               // the key that ends the preview
   std::vector<std::uint8_t> image;  // the 40 x 30 image window, row by row
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<std::uint8_t> ImageOf(int background, std::vector<std::pair<int, int>> pixels, int colour) {
   std::vector<std::uint8_t> image(40 * 30, static_cast<std::uint8_t>(background));
@@ -97,6 +101,9 @@ struct RefusalCase {
   const char* name;
   std::string before;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class UtilitiesPreviewRefused : public testing::TestWithParam<RefusalCase> {};
 
