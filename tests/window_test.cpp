@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -130,6 +131,15 @@ std::vector<std::string> XdotoolKeys(const std::vector<std::string>& tokens) {
   return keys;
 }
 
+// In a sanitizer build the leak check at exit finds what the X, D-Bus and GL
+// libraries keep until the process ends, and turns a clean quit into exit
+// status 1. Our own code's leaks are checked by every scripted run; the
+// address checks stay on here too.
+std::string LeakCheckOff() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (options != nullptr ? std::string(options) + ":" : "") + "detect_leaks=0";
+}
+
 class WindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -164,7 +174,8 @@ class WindowTest : public testing::Test {
   // page the scripted run starts with, so the editor is waiting for keys.
   void StartEditor(const fs::path& directory) {
     directory_ = directory;
-    ASSERT_TRUE(editor_.Start({PM_PIXMASON}, directory, {display_->Environment()}, directory / "pixmason.log"));
+    ASSERT_TRUE(
+        editor_.Start({PM_PIXMASON}, directory, {display_->Environment(), LeakCheckOff()}, directory / "pixmason.log"));
     ASSERT_TRUE(peers::PollUntil([&] { return (window_ = peers::FindWindow(*display_, kTitle)) != 0; }, kSettle))
         << "no window titled \"" << kTitle << "\"";
     peers::RunOn(*display_, "xdotool windowfocus --sync " + std::to_string(window_));
