@@ -23,6 +23,9 @@ constexpr PanelText kPositionPanel{
 constexpr int kImageWindowWidth = kImageRight - kImageLeft + 1;
 constexpr int kImageWindowHeight = kImageBottom - kImageTop + 1;
 constexpr int kMenuTextColour = 7;
+// The crop fields' values for "no rectangle chosen".
+constexpr int kNoCropStart = 999;
+constexpr int kNoCropEnd = 0;
 
 void DrawImageAt(Editor& editor, int x, int y) {
   Screen& screen = editor.pc.screen();
@@ -38,10 +41,10 @@ void PositionImage(Editor& editor) {
   ShowPanel(pc.screen(), kPositionPanel, kMenuTextColour);
   // An image moved into place is no crop of the drawing: no rectangle is
   // chosen until the next save.
-  state.cropTop = 999;
-  state.cropBottom = 0;
-  state.cropLeft = 999;
-  state.cropRight = 0;
+  state.cropTop = kNoCropStart;
+  state.cropBottom = kNoCropEnd;
+  state.cropLeft = kNoCropStart;
+  state.cropRight = kNoCropEnd;
   int x = kImageLeft;
   int y = kImageTop;
   const int width = ImageWidth(state.imageBuffer);
@@ -56,7 +59,7 @@ void PositionImage(Editor& editor) {
       case key::kRight:
       case key::kDigit6:
         dx = 1;
-        allowed = x + width < kImageRight + 1;
+        allowed = x + width - 1 < kImageRight;  // its right column stays inside
         break;
       case key::kLeft:
       case key::kDigit4:
@@ -66,7 +69,7 @@ void PositionImage(Editor& editor) {
       case key::kDown:
       case key::kDigit2:
         dy = 1;
-        allowed = y + height < kImageBottom + 1;
+        allowed = y + height - 1 < kImageBottom;
         break;
       case key::kUp:
       case key::kDigit8:
