@@ -25,6 +25,10 @@ ProgramRun::ProgramRun(Host& host, const MachineOptions& options) : machine(host
 
 ProgramResult ProgramRun::Run() {
   ProgramSubScreens subScreens;
+  return Run(subScreens);
+}
+
+ProgramResult ProgramRun::Run(SubScreens& subScreens) {
   ProgramResult result;
   // The system's fatal error ends the run here and nowhere else: whatever
   // screen raised it, the report replaces the drawing and the program ends.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/editor_state.h"
+#include "editor/sub_screens.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 
@@ -23,7 +24,12 @@ struct ProgramResult {
 // scripted host can take its screenshot and write its report afterwards.
 struct ProgramRun {
   ProgramRun(Host& host, const MachineOptions& options);
+  // The program with its own screens behind F4, F5 and F10.
   ProgramResult Run();
+  // The same with other screens behind those keys (a test's, say). A fatal
+  // error anywhere in the run ends it here with the fatal report; a closed
+  // window ends it as a quit; the end of a script as script-end.
+  ProgramResult Run(SubScreens& subScreens);
   Machine machine;
   Editor editor;
 };

@@ -72,7 +72,8 @@ std::map<std::string, std::string> ParseReport(const std::string& text) {
 }  // namespace
 
 ProcessRun RunProcess(const std::vector<std::string>& arguments, const std::string& standardInput,
-                      const std::string& directory) {
+                      const std::string& directory,
+                      const std::map<std::string, std::optional<std::string>>& environmentChanges) {
   ProcessRun run;
   RunFolder folder;
   const fs::path input = folder / "stdin", output = folder / "stdout", errors = folder / "stderr";
@@ -85,6 +86,18 @@ ProcessRun RunProcess(const std::vector<std::string>& arguments, const std::stri
   for (std::string& argument : command) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string entry = *variable;
+    if (!environmentChanges.contains(entry.substr(0, entry.find('=')))) environment.push_back(entry);
+  }
+  for (const auto& [name, value] : environmentChanges) {
+    if (value) environment.push_back(name + "=" + *value);
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
@@ -92,7 +105,7 @@ ProcessRun RunProcess(const std::vector<std::string>& arguments, const std::stri
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "could not start " << PM_PIXMASON << ": " << std::strerror(spawned);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,14 +56,17 @@ BinaryRun RunPixmason(const std::string& script, const std::string& extraArgumen
                       const std::string& directory = ".");
 
 // Runs the real executable with `arguments` (without its own name) in
-// `directory`, `standardInput` as its standard input; waits for it to end.
+// `directory`, `standardInput` as its standard input, and this process's
+// environment with `environmentChanges` made (a variable mapped to nothing is
+// removed); waits for it to end.
 struct ProcessRun {
   int exitStatus = -1;  // 128 + the signal when a signal ended it
   std::string standardOutput;
   std::string standardError;
 };
 ProcessRun RunProcess(const std::vector<std::string>& arguments, const std::string& standardInput = "",
-                      const std::string& directory = ".");
+                      const std::string& directory = ".",
+                      const std::map<std::string, std::optional<std::string>>& environmentChanges = {});
 
 // A fresh empty directory under the test's temporary folder, made the
 // current directory for the rest of the test; the old one comes back when

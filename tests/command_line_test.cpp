@@ -1,0 +1,135 @@
+// pixmason's command line: the forms it takes, the ones it refuses with a
+// usage line, --help and --version, and the window's start without a display.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/scripted_run.h"
+
+namespace pm {
+namespace {
+
+CommandLineParse Parse(const std::vector<std::string_view>& arguments) { return ParseCommandLine(arguments); }
+
+TEST(CommandLine, AcceptsTheWindowAndTheScriptedRun) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    RunMode mode;
+    int scale;
+    const char* script;
+    const char* shot;
+    const char* report;
+    bool mouse;
+    DisplayKind display;
+  } cases[] = {
+      {{}, RunMode::Window, 2, "", "", "", true, DisplayKind::ColourEga},
+      {{"--scale", "3"}, RunMode::Window, 3, "", "", "", true, DisplayKind::ColourEga},
+      {{"--scale=8", "--no-mouse"}, RunMode::Window, 8, "", "", "", false, DisplayKind::ColourEga},
+      {{"--scale", "1", "--display", "mono"}, RunMode::Window, 1, "", "", "", true, DisplayKind::MonoEga},
+      {{"--headless", "--script", "s.txt"}, RunMode::Headless, 2, "s.txt", "", "", true, DisplayKind::ColourEga},
+      {{"--headless", "--script", "s", "--shot", "p.png", "--report", "r", "--no-mouse", "--display", "none"},
+       RunMode::Headless,
+       2,
+       "s",
+       "p.png",
+       "r",
+       false,
+       DisplayKind::None},
+      {{"--script=-", "--display=colour", "--headless"},
+       RunMode::Headless,
+       2,
+       "-",
+       "",
+       "",
+       true,
+       DisplayKind::ColourEga},
+      {{"--bogus", "--help"}, RunMode::Help, 2, "", "", "", true, DisplayKind::ColourEga},
+      {{"--version", "--scale", "0"}, RunMode::Version, 2, "", "", "", true, DisplayKind::ColourEga},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (std::string_view argument : c.arguments) shown += std::string(argument) + " ";
+    SCOPED_TRACE(shown);
+    const CommandLineParse parse = Parse(c.arguments);
+    ASSERT_TRUE(parse.ok) << parse.error;
+    const CommandLine& line = parse.commandLine;
+    EXPECT_EQ(line.mode, c.mode);
+    EXPECT_EQ(line.scale, c.scale);
+    EXPECT_EQ(line.scriptPath, c.script);
+    EXPECT_EQ(line.shotPath, c.shot);
+    EXPECT_EQ(line.reportPath, c.report);
+    EXPECT_EQ(line.machine.mouseInstalled, c.mouse);
+    EXPECT_EQ(line.machine.display, c.display);
+  }
+}
+
+TEST(CommandLine, RefusesWhatItCannotRun) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    const char* error;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"picture.img"}, "unexpected argument picture.img"},
+      {{"--scale"}, "--scale needs a value"},
+      {{"--scale", "0"}, "--scale takes a whole number from 1 to 8, not 0"},
+      {{"--scale=9"}, "--scale takes a whole number from 1 to 8, not 9"},
+      {{"--scale", "2x"}, "--scale takes a whole number from 1 to 8, not 2x"},
+      {{"--headless"}, "--headless needs --script FILE"},
+      {{"--headless", "--shot", "p.png"}, "--headless needs --script FILE"},
+      {{"--script", "s.txt"}, "--script needs --headless"},
+      {{"--report", "r", "--script", "s"}, "--report needs --headless"},
+      {{"--headless", "--script", "s", "--scale", "2"}, "--scale is for the window, not --headless"},
+      {{"--display", "cga"}, "--display takes colour, mono or none, not cga"},
+      {{"--no-mouse=yes"}, "--no-mouse takes no value"},
+      {{"--headless", "--script="}, "--script needs a value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    const CommandLineParse parse = Parse(c.arguments);
+    EXPECT_FALSE(parse.ok);
+    EXPECT_EQ(parse.error, c.error);
+  }
+}
+
+TEST(CommandLineExecutable, HelpAndVersionPrintAndSucceed) {
+  const test::ProcessRun version = test::RunProcess({"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.standardOutput, "pixmason 1.2\n");
+  EXPECT_EQ(version.standardError, "");
+
+  const test::ProcessRun help = test::RunProcess({"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.standardError, "");
+  for (const char* part : {"pixmason [--scale N]", "pixmason --headless --script FILE [--shot PNG] [--report FILE]",
+                           "--no-mouse", "--display colour|mono|none", "Exit status"}) {
+    EXPECT_NE(help.standardOutput.find(part), std::string::npos) << part;
+  }
+}
+
+TEST(CommandLineExecutable, AnErrorPrintsOneReasonAndTheUsageLine) {
+  const test::ProcessRun run = test::RunProcess({"--headless", "--script", "s.txt", "--display", "vga"});
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError,
+            "pixmason: --display takes colour, mono or none, not vga\n" + std::string(UsageLine()) + "\n");
+  EXPECT_TRUE(UsageLine().starts_with("usage: pixmason [--scale N] | pixmason --headless --script FILE"));
+}
+
+TEST(CommandLineExecutable, TheWindowWithoutADisplaySaysSoInOneLine) {
+  // Only the X11 driver, and no display for it: SDL has nowhere to open.
+  const test::ProcessRun run = test::RunProcess(
+      {}, "", ".", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}});
+  EXPECT_EQ(run.exitStatus, 4);
+  EXPECT_EQ(run.standardOutput, "");
+  ASSERT_FALSE(run.standardError.empty());
+  EXPECT_EQ(run.standardError.find('\n'), run.standardError.size() - 1) << "one line: " << run.standardError;
+  EXPECT_TRUE(run.standardError.starts_with("pixmason: no display to open a window on")) << run.standardError;
+  EXPECT_NE(run.standardError.find("--headless"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pm

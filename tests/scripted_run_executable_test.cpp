@@ -1,0 +1,148 @@
+// pixmason --headless as a user runs it: the report, the exit statuses, the
+// screenshots, scripts from standard input, and scripts it refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/hosts/png_writer.h"
+#include "support/scripted_run.h"
+
+namespace pm {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BinaryRun;
+using test::ProcessRun;
+using test::RunPixmason;
+using test::RunProcess;
+using test::ScratchDirectory;
+
+constexpr int kGridLineColour = 7;
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(ScriptedExecutable, ReportsEveryFieldInItsOwnLineAndReadsTheScriptFromStandardInput) {
+  ScratchDirectory scratch("executable_report");
+  const ProcessRun run =
+      RunProcess({"--headless", "--script", "-", "--report", "report.txt"}, "Right Down Space # and a comment\nF6\n");
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(ReadWholeFile("report.txt"),
+            "exit: script-end\n"
+            "beeps: 1\n"
+            "currentColour: 0\n"
+            "backgroundColour: 0\n"
+            "cropTop: 999\n"
+            "cropBottom: 0\n"
+            "cropLeft: 999\n"
+            "cropRight: 0\n"
+            "quitRequested: 0\n"
+            "imageSaved: 0\n"
+            "mousePresent: 1\n"
+            "cursorX: 11\n"
+            "cursorY: 11\n");
+}
+
+TEST(ScriptedExecutable, EachWayOutHasItsExitWordAndStatus) {
+  const struct {
+    const char* name;
+    const char* script;
+    const char* arguments;
+    int status;
+    const char* exit;
+  } cases[] = {
+      {"script_end", "Right", "", 0, "script-end"},
+      {"quit", "F10 F4", "", 0, "quit"},
+      {"mono", "Space", "--display mono", 3, "refused"},
+      {"none", "Space", "--display none", 3, "refused"},
+      {"colour_named", "", "--display colour --no-mouse", 0, "script-end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch(std::string("executable_exit_") + c.name);
+    const BinaryRun run = RunPixmason(c.script, c.arguments);
+    EXPECT_EQ(run.exitStatus, c.status) << run.standardError;
+    EXPECT_EQ(run.report.at("exit"), c.exit);
+    EXPECT_TRUE(run.haveShot);
+  }
+}
+
+TEST(ScriptedExecutable, TheFinalShotIsTheLastGraphicsPageEvenAfterTextMode) {
+  ScratchDirectory scratch("executable_final_shot");
+  // Leaving the program returns to text mode, which clears the screen; the
+  // shot still shows the editor as it was last seen.
+  const BinaryRun run = RunPixmason("Space F10 F4 \"y\"");
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.report.at("exit"), "quit");
+  ASSERT_TRUE(run.haveShot);
+  EXPECT_EQ(run.shot.At(0, 0), kGridLineColour);
+  EXPECT_EQ(run.shot.At(400, 300), kGridLineColour);
+}
+
+TEST(ScriptedExecutable, ScreenshotsHoldTheSixteenColourNumbersAsPaletteIndices) {
+  ScratchDirectory scratch("executable_png");
+  Page page;
+  for (int y = 0; y < kPageHeight; ++y) {
+    for (int x = 0; x < kPageWidth; ++x) page.pixels[y * kPageWidth + x] = static_cast<std::uint8_t>((x / 40 + y) % 16);
+  }
+  std::string error;
+  ASSERT_TRUE(WritePagePng("all.png", page, error)) << error;
+  // ReadShot checks the size, the 8-bit indices and the palette's 16 EGA
+  // colours in order.
+  EXPECT_TRUE(test::ReadShot("all.png").pixels == page.pixels);
+  EXPECT_EQ(kEgaPalette[6], (Rgb{0xAA, 0x55, 0x00})) << "brown, not dark yellow";
+
+  EXPECT_FALSE(WritePagePng("missing/folder/x.png", page, error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(ScriptedExecutable, ARefusedScriptRunsNothingAndNamesTheTokenAndLine) {
+  ScratchDirectory scratch("executable_refused_script");
+  std::ofstream("bad.txt") << "Right\n  Space shot:early.png\nSpace Jump\n";
+  const ProcessRun run =
+      RunProcess({"--headless", "--script", "bad.txt", "--shot", "end.png", "--report", "report.txt"});
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.standardError, "pixmason: bad.txt: line 3: unknown token: Jump\n");
+  for (const char* file : {"early.png", "end.png", "report.txt"}) EXPECT_FALSE(fs::exists(file)) << file;
+
+  const ProcessRun fromInput = RunProcess({"--headless", "--script", "-"}, "wait:1.5");
+  EXPECT_EQ(fromInput.exitStatus, 2);
+  EXPECT_EQ(fromInput.standardError,
+            "pixmason: standard input: line 1: bad number (0..86400000 milliseconds): wait:1.5\n");
+}
+
+TEST(ScriptedExecutable, FilesItCannotReadOrWriteFailTheRun) {
+  ScratchDirectory scratch("executable_files");
+  const ProcessRun missing = RunProcess({"--headless", "--script", "missing.txt"});
+  EXPECT_EQ(missing.exitStatus, 4);
+  EXPECT_EQ(missing.standardError, "pixmason: cannot read the script missing.txt\n");
+
+  std::ofstream("ok.txt") << "Right";
+  const struct {
+    const char* option;
+    const char* path;
+  } outputs[] = {{"--shot", "no/folder/end.png"}, {"--report", "no/folder/report.txt"}};
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(output.option);
+    const ProcessRun run = RunProcess({"--headless", "--script", "ok.txt", output.option, output.path});
+    EXPECT_EQ(run.exitStatus, 4);
+    EXPECT_NE(
+        run.standardError.find(std::string("cannot write the ") +
+                               (output.option == std::string("--shot") ? "screenshot " : "report ") + output.path),
+        std::string::npos)
+        << run.standardError;
+  }
+  const ProcessRun shot = RunProcess({"--headless", "--script", "-"}, "shot:no/folder/x.png Right");
+  EXPECT_EQ(shot.exitStatus, 4);
+  EXPECT_NE(shot.standardError.find("cannot write shot:no/folder/x.png (line 1)"), std::string::npos)
+      << shot.standardError;
+}
+
+}  // namespace
+}  // namespace pm

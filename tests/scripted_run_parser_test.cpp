@@ -1,0 +1,177 @@
+// The scripted run's language: what each token becomes, and the scripts that
+// are refused before anything runs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/hosts/script_parser.h"
+
+namespace pm {
+namespace {
+
+using Kind = ScriptEvent::Kind;
+
+Script Parsed(const std::string& text) {
+  ScriptParse parse = ParseScript(text);
+  EXPECT_TRUE(parse.ok) << text << ": " << parse.error;
+  return parse.script;
+}
+
+// Each token alone gives exactly this key: the character byte and, for
+// ordinary keys, the scan code a US-layout PC puts beside it.
+struct KeyCase {
+  const char* token;
+  KeyStroke key;
+};
+
+TEST(ScriptParser, EachKeyNameGivesItsKeystroke) {
+  const KeyCase cases[] = {
+      {"Enter", {13, 28}},
+      {"Esc", {27, 1}},
+      {"Space", {32, 57}},
+      {"Backspace", {8, 14}},
+      {"Tab", {9, 15}},
+      {"Up", {0, 72}},
+      {"Down", {0, 80}},
+      {"Left", {0, 75}},
+      {"Right", {0, 77}},
+      {"Home", {0, 71}},
+      {"End", {0, 79}},
+      {"PgUp", {0, 73}},
+      {"PgDn", {0, 81}},
+      {"Ins", {0, 82}},
+      {"Del", {0, 83}},
+      {"F1", {0, 59}},
+      {"F2", {0, 60}},
+      {"F9", {0, 67}},
+      {"F10", {0, 68}},
+      {"F11", {0, 133}},
+      {"F12", {0, 134}},
+      {"chr:0", {0, 0}},
+      {"chr:97", {97, 0}},
+      {"chr:255", {255, 0}},
+      {"ext:0", {0, 0}},
+      {"ext:255", {0, 255}},
+      {"ext:59", {0, 59}},
+      // Names and prefixes are read without regard to case.
+      {"ENTER", {13, 28}},
+      {"esc", {27, 1}},
+      {"pGdN", {0, 81}},
+      {"f12", {0, 134}},
+      {"CHR:65", {65, 0}},
+      {"Ext:72", {0, 72}},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.token);
+    const Script script = Parsed(c.token);
+    ASSERT_EQ(script.events.size(), 1u);
+    EXPECT_EQ(script.events[0].kind, Kind::Key);
+    EXPECT_EQ(script.events[0].key, c.key);
+  }
+}
+
+TEST(ScriptParser, TextTypesEachCharacterAsItsCodePage437Key) {
+  // Spaces and '#' inside the quotes are characters, not separators or a
+  // comment; UTF-8 characters become the code page 437 code that shows them.
+  const Script script = Parsed("\"a B#1 \" \"\xC3\xA9\xE2\x96\x88\" \"\"");
+  const std::vector<KeyStroke> expected = {{'a', 30}, {' ', 57}, {'B', 48}, {'#', 4},
+                                           {'1', 2},  {' ', 57}, {130, 0},  {219, 0}};
+  ASSERT_EQ(script.events.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(script.events[i].kind, Kind::Key) << i;
+    EXPECT_EQ(script.events[i].key, expected[i]) << i;
+  }
+}
+
+TEST(ScriptParser, MouseEventsShotsAndWaits) {
+  const Script script = Parsed(
+      "move:25,15 LDown lup rdown RUP wait:20 lclick rclick\n"
+      "move:-5,700 wait:3 wait:4 shot:Two.PNG Space wait:0 shot:a:b.png wait:50");
+  struct Expected {
+    Kind kind;
+    std::uint64_t delayMs;
+  };
+  const Expected expected[] = {{Kind::Move, 0},   {Kind::Button, 0}, {Kind::Button, 0}, {Kind::Button, 0},
+                               {Kind::Button, 0}, {Kind::Click, 20}, {Kind::Click, 0},  {Kind::Move, 0},
+                               {Kind::Shot, 7},   {Kind::Key, 0},    {Kind::Shot, 0}};
+  ASSERT_EQ(script.events.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(script.events[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(script.events[i].delayMs, expected[i].delayMs) << i;
+  }
+  EXPECT_EQ(script.events[0].x, 25);
+  EXPECT_EQ(script.events[0].y, 15);
+  // The driver clamps positions, so the script may name any.
+  EXPECT_EQ(script.events[7].x, -5);
+  EXPECT_EQ(script.events[7].y, 700);
+  const std::pair<MouseButton, bool> buttons[] = {
+      {MouseButton::Left, true}, {MouseButton::Left, false}, {MouseButton::Right, true}, {MouseButton::Right, false}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(script.events[1 + i].button, buttons[i].first) << i;
+    EXPECT_EQ(script.events[1 + i].down, buttons[i].second) << i;
+  }
+  EXPECT_EQ(script.events[5].button, MouseButton::Left);
+  EXPECT_EQ(script.events[6].button, MouseButton::Right);
+  // File names keep their case and may hold a colon.
+  ASSERT_EQ(script.shotFiles.size(), 2u);
+  EXPECT_EQ(script.shotFiles[script.events[8].shot], "Two.PNG");
+  EXPECT_EQ(script.shotFiles[script.events[10].shot], "a:b.png");
+  EXPECT_EQ(script.trailingWaitMs, 50u);
+}
+
+TEST(ScriptParser, CommentsAndWhiteSpaceSeparateTokensAndCountLines) {
+  const Script script = Parsed("# a whole comment line\n\tRight#no space needed\r\n  \n\"x\" # \"y\"\nLeft");
+  ASSERT_EQ(script.events.size(), 3u);
+  EXPECT_EQ(script.events[0].key, ExtendedKey(77));
+  EXPECT_EQ(script.events[0].line, 2);
+  EXPECT_EQ(script.events[1].key.charCode, 'x');
+  EXPECT_EQ(script.events[1].line, 4);
+  EXPECT_EQ(script.events[2].key, ExtendedKey(75));
+  EXPECT_EQ(script.events[2].line, 5);
+  EXPECT_TRUE(Parsed("  # nothing but a comment").events.empty());
+}
+
+// A refused script gives one line naming the line and the token, and no
+// events at all: nothing of it runs.
+struct BadCase {
+  const char* script;
+  const char* error;
+};
+
+TEST(ScriptParser, RefusesUnknownTokensAndBadNumbersNamingTheLine) {
+  const BadCase cases[] = {
+      {"Right\nJump Left", "line 2: unknown token: Jump"},
+      {"F13", "line 1: unknown token: F13"},
+      {"Right\n\n  enterr", "line 3: unknown token: enterr"},
+      {"click:3", "line 1: unknown token: click:3"},
+      {"\"abc\"def", "line 1: unknown token: \"abc\"def"},
+      {"Space\n\"open text\nRight", "line 2: unterminated text: \"open text"},
+      {"chr:256", "line 1: bad number (0..255): chr:256"},
+      {"chr:", "line 1: bad number (0..255): chr:"},
+      {"chr:-1", "line 1: bad number (0..255): chr:-1"},
+      {"ext:1x", "line 1: bad number (0..255): ext:1x"},
+      {"ext:99999999999999999999", "line 1: bad number (0..255): ext:99999999999999999999"},
+      {"Up\nwait:-5", "line 2: bad number (0..86400000 milliseconds): wait:-5"},
+      {"wait:86400001", "line 1: bad number (0..86400000 milliseconds): wait:86400001"},
+      {"wait:2.5", "line 1: bad number (0..86400000 milliseconds): wait:2.5"},
+      {"move:10", "line 1: bad number (move:X,Y with whole numbers): move:10"},
+      {"move:10,", "line 1: bad number (move:X,Y with whole numbers): move:10,"},
+      {"move:1,2,3", "line 1: bad number (move:X,Y with whole numbers): move:1,2,3"},
+      {"move:40000,1", "line 1: bad number (move:X,Y with whole numbers): move:40000,1"},
+      {"shot:", "line 1: missing file name: shot:"},
+      {"\"\xE2\x82\xAC\"", "line 1: character not in code page 437: \"\xE2\x82\xAC\""},
+      {"\"\xFF\"", "line 1: text is not UTF-8: \"\xFF\""},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.script);
+    const ScriptParse parse = ParseScript(c.script);
+    EXPECT_FALSE(parse.ok);
+    EXPECT_EQ(parse.error, c.error);
+    EXPECT_TRUE(parse.script.events.empty());
+    EXPECT_TRUE(parse.script.shotFiles.empty());
+  }
+}
+
+}  // namespace
+}  // namespace pm
