@@ -183,17 +183,22 @@ class WindowTest : public testing::Test {
     ASSERT_TRUE(WaitForPage(start)) << "the first frame: " << lastDifference_;
   }
 
-  // The page the window shows now; false when it cannot be read.
+  // The page the window shows now; false when it cannot be read. SDL may
+  // replace the window it opened first, so a window that went away is
+  // looked for again by its title.
   bool ReadPage(Page& page) {
     peers::WindowPicture picture;
-    if (!peers::ReadWindowPicture(*display_, window_, directory_ / "window.ppm", picture)) return false;
+    if (!peers::ReadWindowPicture(*display_, window_, directory_ / "window.ppm", picture)) {
+      window_ = peers::FindWindow(*display_, kTitle);
+      return false;
+    }
     page = PageOf(picture);
     return true;
   }
 
   // Waits until the window shows `expected` in `region`; the last difference
-  // stays in lastDifference_ for the failure message.
-  // On failure both pages are left in the test's directory to look at.
+  // stays in lastDifference_ for the failure message, and both pages are
+  // left in the test's directory to look at.
   bool WaitForPage(const Page& expected, const Region& region = {}) {
     Page shown;
     bool same = peers::PollUntil(

@@ -133,10 +133,11 @@ class VirtualDisplay {
   std::string name_;
 };
 
-// Runs a shell command on `display`, returning its standard output; the
-// exit status goes to `status` when given.
+// Runs one program (with its arguments, shell-quoted) on `display`,
+// returning its standard output; the exit status goes to `status` when given.
 inline std::string RunOn(const VirtualDisplay& display, const std::string& command, int* status = nullptr) {
-  std::string full = display.Environment() + " " + command + " 2>/dev/null";
+  // No tool may hang a test: xdotool's --sync waits have no end of their own.
+  std::string full = display.Environment() + " timeout 60 " + command + " 2>/dev/null";
   std::string output;
   FILE* pipe = popen(full.c_str(), "r");
   if (pipe == nullptr) return output;
