@@ -19,6 +19,7 @@ import argparse
 import os
 import pathlib
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -116,7 +117,9 @@ def main():
     try:
         display = xwindow.Display()
         started = time.perf_counter()
-        program = subprocess.Popen([pixmason], cwd=workdir, stdout=subprocess.DEVNULL)
+        # A group of its own, so that stopping it also stops a message box
+        # SDL may have forked.
+        program = subprocess.Popen([pixmason], cwd=workdir, stdout=subprocess.DEVNULL, start_new_session=True)
         wait_for(lambda: display.find(TITLE), "the window")
         mapped = time.perf_counter()
 
@@ -160,7 +163,7 @@ def main():
         print(f"idle CPU in the mouse mode:  {idle_percent(program.pid):7.2f} % of a core over {IDLE_SECONDS:.0f} s")
     finally:
         if program is not None:
-            program.kill()
+            os.killpg(program.pid, signal.SIGKILL)
             program.wait()
         server.terminate()
         server.wait()
