@@ -28,8 +28,9 @@ int ExpectedImagePixel(int x, int y, std::optional<int> code, int background) {
 
 struct EntryCase {
   const char* name;
-  std::string before;  // ends with the background colour 1
-  std::string entry;   // typed into the field, with the key that closes it
+  std::string before;  // leaves the background colour `background`
+  int background;
+  std::string entry;  // typed into the field, with the key that closes it
   std::optional<int> code;
   int beeps;
   int imageSaved;
@@ -58,7 +59,7 @@ TEST_P(CharacterEntry, PrintsTheGlyphIntoTheImageWindowAndRebuildsTheTablet) {
   std::ostringstream wrong;
   for (int y = 21; y <= 50; ++y) {
     for (int x = 426; x <= 465; ++x) {
-      const int expected = ExpectedImagePixel(x, y, c.code, 1);
+      const int expected = ExpectedImagePixel(x, y, c.code, c.background);
       if (page.At(x, y) != expected) wrong << " image(" << x << "," << y << ")=" << int{page.At(x, y)};
       const int cellX = 1 + 10 * (x - 426), cellY = 1 + 10 * (y - 21);
       if (!cellShows(cellX, cellY, expected)) wrong << " cell(" << cellX << "," << cellY << ")";
@@ -80,21 +81,23 @@ TEST_P(CharacterEntry, PrintsTheGlyphIntoTheImageWindowAndRebuildsTheTablet) {
 const std::string kBlue = "F3 Down Esc";
 
 const EntryCase kEntryCases[] = {
-    {"SixtyFiveIsTheLetterA", kBlue, "\"65\" Enter", 65, 0, 1},
-    {"EscapeEndsTheEntryLikeEnter", kBlue, "\"66\" Esc", 66, 0, 1},
-    {"EmptyEntryPrintsCharacterZero", kBlue, "Enter", 0, 0, 1},
-    {"EmptyEntryEndedByEscapePrintsCharacterZero", kBlue, "Esc", 0, 0, 1},
-    {"TextWithoutANumberPrintsCharacterZero", kBlue, "\"abc\" Enter", 0, 0, 1},
-    {"NumberIsReadUpToTheFirstOtherCharacter", kBlue, "\"72x5\" Enter", 72, 0, 1},
-    {"FractionsRoundToTheNearestCode", kBlue, "\"65.7\" Enter", 66, 0, 1},
-    {"KeysThatLeaveTheFieldDoNotCloseIt", kBlue, "\"6\" Up F1 \"7\" Enter", 67, 0, 1},
-    {"Code255IsTheLastCharacter", kBlue, "\"255\" Enter", 255, 0, 1},
-    {"UnsavedDrawingStaysUnsaved", kBlue + " Space", "\"65\" Enter", 65, 0, 0},
+    {"SixtyFiveIsTheLetterA", kBlue, 1, "\"65\" Enter", 65, 0, 1},
+    {"EscapeEndsTheEntryLikeEnter", kBlue, 1, "\"66\" Esc", 66, 0, 1},
+    {"EmptyEntryPrintsCharacterZero", kBlue, 1, "Enter", 0, 0, 1},
+    // On the black start-up background character 0 leaves no trace.
+    {"EmptyEntryOnBlackShowsNothing", "", 0, "Enter", 0, 0, 1},
+    {"EmptyEntryEndedByEscapePrintsCharacterZero", kBlue, 1, "Esc", 0, 0, 1},
+    {"TextWithoutANumberPrintsCharacterZero", kBlue, 1, "\"abc\" Enter", 0, 0, 1},
+    {"NumberIsReadUpToTheFirstOtherCharacter", kBlue, 1, "\"72x5\" Enter", 72, 0, 1},
+    {"FractionsRoundToTheNearestCode", kBlue, 1, "\"65.7\" Enter", 66, 0, 1},
+    {"KeysThatLeaveTheFieldDoNotCloseIt", kBlue, 1, "\"6\" Up F1 \"7\" Enter", 67, 0, 1},
+    {"Code255IsTheLastCharacter", kBlue, 1, "\"255\" Enter", 255, 0, 1},
+    {"UnsavedDrawingStaysUnsaved", kBlue + " Space", 1, "\"65\" Enter", 65, 0, 0},
     // No character has these codes: nothing is printed, one beep, and the
     // drawing stays cleared.
-    {"CodeAbove255PrintsNothingAndBeeps", kBlue, "\"300\" Enter", std::nullopt, 1, 1},
-    {"Code256PrintsNothingAndBeeps", kBlue, "\"256\" Enter", std::nullopt, 1, 1},
-    {"NegativeCodePrintsNothingAndBeeps", kBlue, "\"-1\" Enter", std::nullopt, 1, 1},
+    {"CodeAbove255PrintsNothingAndBeeps", kBlue, 1, "\"300\" Enter", std::nullopt, 1, 1},
+    {"Code256PrintsNothingAndBeeps", kBlue, 1, "\"256\" Enter", std::nullopt, 1, 1},
+    {"NegativeCodePrintsNothingAndBeeps", kBlue, 1, "\"-1\" Enter", std::nullopt, 1, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Utilities, CharacterEntry, testing::ValuesIn(kEntryCases),
