@@ -1,0 +1,206 @@
+// A long random session: scripted runs of the whole program fed seeded random
+// events of every kind. Whenever the editor is back in its main loop the
+// cursor, the colours, the crop fields, the tablet and its grid must be as
+// they should; every file the session leaves must be a valid image or
+// program; and from every screen some keys must lead back to the main loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "app/program.h"
+#include "hardening_checks.h"
+#include "hardening_session.h"
+#include "platform/hosts/script_parser.h"
+#include "platform/hosts/scripted_host.h"
+#include "support/scripted_run.h"
+
+namespace pm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
+// A million events in all over the seeds. The sanitizer build runs a tenth,
+// which still reaches every screen; PM_SESSION_EVENTS sets the count per
+// seed for a longer (or shorter) session by hand.
+constexpr long kEventsPerSeed = 125'000;
+constexpr int kEventsPerRun = 5'000;
+constexpr auto kLongestRun = std::chrono::seconds(120);
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kDefaultEventsPerSeed = kEventsPerSeed / 10;
+#else
+constexpr long kDefaultEventsPerSeed = kEventsPerSeed;
+#endif
+
+long EventsPerSeed() {
+  const char* set = std::getenv("PM_SESSION_EVENTS");
+  return set != nullptr ? std::atol(set) : kDefaultEventsPerSeed;
+}
+
+const char* const kEveryScreen[] = {
+    "main loop",       "help",      "chooser",    "mouse mode",   "mouse colour choice", "utilities", "preview",
+    "character entry", "Save/Exit", "crop lines", "save options", "name fields",         "load list", "positioning"};
+
+// A run that takes far longer than any run should has hung: the process is
+// stopped with a message rather than left to block the build.
+class Watchdog {
+ public:
+  explicit Watchdog(std::string what) : what_(std::move(what)), thread_([this] { Watch(); }) {}
+  ~Watchdog() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    woken_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!woken_.wait_for(lock, kLongestRun, [this] { return done_; })) {
+      std::fprintf(stderr, "random session: %s has not ended after %lld s: the program hangs\n", what_.c_str(),
+                   static_cast<long long>(kLongestRun.count()));
+      std::abort();
+    }
+  }
+
+  std::string what_;
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Every entry of the directory must be an image or a program a save wrote:
+// no temporary file left behind, nothing half written.
+void CheckSavedFiles(const std::string& directory, long& filesChecked) {
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    std::string fault;
+    if (!entry.is_regular_file()) {
+      fault = "not a regular file";
+    } else if (name.front() == '.') {
+      fault = "a temporary file left behind";
+    } else if (name.ends_with(".img")) {
+      fault = CheckImageFile(ReadWhole(entry.path()));
+    } else if (name.ends_with(".bas")) {
+      fault = CheckSourceProgram(ReadWhole(entry.path()));
+    } else {
+      fault = "a file no save writes";
+    }
+    ++filesChecked;
+    EXPECT_EQ(fault, "") << "file \"" << name << "\"";
+  }
+}
+
+// The script's lines up to and just after `line`, for a failure message.
+std::string ScriptAround(const std::string& script, int line) {
+  std::istringstream lines(script);
+  std::string text, each;
+  for (int number = 1; std::getline(lines, each) && number <= line + 2; ++number) {
+    if (number >= line - 30) text += (number == line ? "> " : "  ") + each + "\n";
+  }
+  return text;
+}
+
+class RandomSession : public testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(RandomSession, KeepsEveryInvariant) {
+  const std::uint64_t seed = GetParam();
+  ScratchDirectory scratch("random_session_" + std::to_string(seed));
+  RandomScript generator(seed);
+  const std::size_t homeEvents = ParseScript(RandomScript::WayHome()).script.events.size();
+  const long wanted = EventsPerSeed();
+  long events = 0, checks = 0, filesChecked = 0;
+  std::map<std::string, long> screens;
+
+  for (int run = 1; events < wanted; ++run) {
+    const std::string script = generator.Next(kEventsPerRun) + RandomScript::WayHome();
+    ScriptParse parse = ParseScript(script);
+    ASSERT_TRUE(parse.ok) << parse.error;
+    std::vector<int> eventLines;
+    for (const ScriptEvent& event : parse.script.events) eventLines.push_back(event.line);
+    const std::size_t total = parse.script.events.size();
+
+    ScriptedHost scripted(std::move(parse.script));
+    TallyingHost host(scripted);
+    ProgramRun program(host, MachineOptions{});
+    scripted.WatchKeyboard(program.machine.keyboard());
+    std::size_t leftAtLastCheck = total;
+    std::string fault;
+    std::size_t leftAtFault = 0;
+    program.editor.mainLoopObserver = [&](const Editor& editor) {
+      ++checks;
+      leftAtLastCheck = scripted.EventsLeft();
+      if (!fault.empty()) return;
+      fault = CheckEditingScreen(editor);
+      leftAtFault = leftAtLastCheck;
+    };
+    ProgramResult result;
+    {
+      // Failed saves and loads tell standard error why; thousands of those
+      // lines would bury the figures.
+      std::ostringstream failureLines;
+      std::streambuf* const standardError = std::cerr.rdbuf(failureLines.rdbuf());
+      const Watchdog watchdog("seed " + std::to_string(seed) + " run " + std::to_string(run));
+      result = program.Run();
+      std::cerr.rdbuf(standardError);
+    }
+    events += static_cast<long>(total - scripted.EventsLeft());
+    for (const auto& [screen, count] : host.Tally()) screens[screen] += count;
+
+    // The last event delivered when `left` were still to come. The whole
+    // script is left beside the files (the directory stays after a failure),
+    // to replay with pixmason --headless --script.
+    const auto where = [&](std::size_t left) {
+      const std::size_t delivered = total - left;
+      const int line = delivered == 0 ? 1 : eventLines[delivered - 1];
+      const std::string replay = scratch.Path() + "/failed_run.script";
+      std::ofstream(replay) << script;
+      return "seed " + std::to_string(seed) + " run " + std::to_string(run) + " (" + replay +
+             "), after the event of line " + std::to_string(line) + ":\n" + ScriptAround(script, line);
+    };
+    ASSERT_EQ(fault, "") << where(leftAtFault);
+    ASSERT_TRUE(result.exit == ProgramExit::Quit || result.exit == ProgramExit::ScriptEnd)
+        << "the run ended with \"" << result.fatalMessage << "\" at " << where(scripted.EventsLeft());
+    if (result.exit == ProgramExit::ScriptEnd) {
+      ASSERT_LE(leftAtLastCheck, homeEvents)
+          << "the keys that lead home never reached the main loop; " << where(scripted.EventsLeft());
+    }
+    CheckSavedFiles(scratch.Path(), filesChecked);
+    if (testing::Test::HasFailure()) return;
+  }
+
+  const auto filesLeft = std::distance(fs::directory_iterator(scratch.Path()), fs::directory_iterator());
+  std::printf("random session, seed %llu: %ld events, %ld main-loop checks, %ld checks of the %ld files saved\n",
+              static_cast<unsigned long long>(seed), events, checks, filesChecked, static_cast<long>(filesLeft));
+  for (const auto& [screen, count] : screens) std::printf("  %-20s %ld events\n", screen.c_str(), count);
+  EXPECT_GE(events, wanted);
+  for (const char* screen : kEveryScreen) EXPECT_GT(screens[screen], 0) << "no event reached the " << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession, testing::ValuesIn(kSeeds),
+                         [](const testing::TestParamInfo<std::uint64_t>& seedInfo) {
+                           return "Seed" + std::to_string(seedInfo.param);
+                         });
+
+}  // namespace
+}  // namespace pm::test
