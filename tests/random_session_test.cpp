@@ -6,20 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <mutex>
+#include <memory>
 #include <sstream>
-#include <thread>
 
 #include "app/program.h"
 #include "hardening_checks.h"
+#include "hardening_screens.h"
 #include "hardening_session.h"
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
@@ -52,37 +50,6 @@ long EventsPerSeed() {
 const char* const kEveryScreen[] = {
     "main loop",       "help",      "chooser",    "mouse mode",   "mouse colour choice", "utilities", "preview",
     "character entry", "Save/Exit", "crop lines", "save options", "name fields",         "load list", "positioning"};
-
-// A run that takes far longer than any run should has hung: the process is
-// stopped with a message rather than left to block the build.
-class Watchdog {
- public:
-  explicit Watchdog(std::string what) : what_(std::move(what)), thread_([this] { Watch(); }) {}
-  ~Watchdog() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-    }
-    woken_.notify_one();
-    thread_.join();
-  }
-
- private:
-  void Watch() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!woken_.wait_for(lock, kLongestRun, [this] { return done_; })) {
-      std::fprintf(stderr, "random session: %s has not ended after %lld s: the program hangs\n", what_.c_str(),
-                   static_cast<long long>(kLongestRun.count()));
-      std::abort();
-    }
-  }
-
-  std::string what_;
-  std::mutex mutex_;
-  std::condition_variable woken_;
-  bool done_ = false;
-  std::thread thread_;
-};
 
 std::string ReadWhole(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -142,7 +109,9 @@ TEST_P(RandomSession, KeepsEveryInvariant) {
 
     ScriptedHost scripted(std::move(parse.script));
     TallyingHost host(scripted);
-    ProgramRun program(host, MachineOptions{});
+    // The PC's display pages are large; they live on the heap.
+    const auto owned = std::make_unique<ProgramRun>(host, MachineOptions{});
+    ProgramRun& program = *owned;
     scripted.WatchKeyboard(program.machine.keyboard());
     std::size_t leftAtLastCheck = total;
     std::string fault;
@@ -160,7 +129,8 @@ TEST_P(RandomSession, KeepsEveryInvariant) {
       // lines would bury the figures.
       std::ostringstream failureLines;
       std::streambuf* const standardError = std::cerr.rdbuf(failureLines.rdbuf());
-      const Watchdog watchdog("seed " + std::to_string(seed) + " run " + std::to_string(run));
+      const Watchdog watchdog("random session seed " + std::to_string(seed) + " run " + std::to_string(run),
+                              kLongestRun);
       result = program.Run();
       std::cerr.rdbuf(standardError);
     }
