@@ -1,0 +1,353 @@
+// Files that cannot be written or read at the moment the editor needs them:
+// a disk that fills up, a file system that turns read-only, a working
+// directory that disappears, a listed file that vanishes, shrinks or turns
+// into something else before it is opened. Through the whole program, each
+// failure shows its message and leaves the drawing on the screen and every
+// earlier file as it was.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogs_support.h"
+#include "hardening_checks.h"
+#include "hardening_screens.h"
+#include "platform/hosts/script_parser.h"
+#include "platform/hosts/scripted_host.h"
+#include "support/scripted_run.h"
+
+namespace pm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto kLongestRun = std::chrono::seconds(20);
+
+const std::vector<PaintedCell> kDrawing = {{0, 0, 4}, {7, 3, 15}, {39, 0, 9}, {20, 15, 8}, {0, 29, 2}, {39, 29, 14}};
+
+const std::vector<std::string> kSaveExitPanel = {"      HELP       ", "<F1> Help        ", "<F2> Save Image  ",
+                                                 "<F3> Load Image  ", "<F4> Exit / Quit ", "                 ",
+                                                 "                 ", "                 ", "                 ",
+                                                 "                 ", "                 ", "<ESC> Return     "};
+
+// A small tmpfs mounted over a fresh directory, made the current directory.
+// Mounting needs root and a kernel that lets this process mount; where it
+// cannot, Mounted() is false and the test is skipped.
+class TinyDisk {
+ public:
+  explicit TinyDisk(const std::string& parent) : parent_(parent), path_(parent + "/disk") {
+    fs::create_directory(path_);
+    mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted_) why_ = std::strerror(errno);
+    if (mounted_ && chdir(path_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << path_;
+  }
+  ~TinyDisk() {
+    if (!mounted_) return;
+    if (chdir(parent_.c_str()) != 0) ADD_FAILURE() << "cannot leave " << path_;
+    umount2(path_.c_str(), MNT_DETACH);
+  }
+  TinyDisk(const TinyDisk&) = delete;
+  TinyDisk& operator=(const TinyDisk&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  const std::string& WhyNot() const { return why_; }
+
+  // Writes a filler file until the file system refuses another byte.
+  static void Fill() {
+    std::FILE* filler = std::fopen("filler", "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::string block(512, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+  }
+  void MakeReadOnly() const {
+    ASSERT_EQ(mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+  }
+
+ private:
+  std::string parent_;
+  std::string path_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// Something to do to the file system at the moment the screen first shows
+// a given text; the page of that moment is kept.
+struct Trigger {
+  std::function<bool(const Page&)> when;
+  std::function<void()> action;
+  Page seen{};
+  bool fired = false;
+};
+
+std::function<bool(const Page&)> MessageStarts(const std::string& text) {
+  return [text](const Page& page) {
+    return ReadCells(page, 23, 1, static_cast<int>(text.size()), 7) == text ||
+           ReadCells(page, 23, 1, static_cast<int>(text.size()), 14) == text;
+  };
+}
+
+std::function<bool(const Page&)> PanelStarts(int row, const std::string& text) {
+  return [row, text](const Page& page) { return ReadCells(page, row, 63, static_cast<int>(text.size()), 14) == text; };
+}
+
+// The scripted host, with the triggers checked in turn at each input read
+// before the next event, and the message line recorded at each Pause.
+class TriggeringHost final : public Host {
+ public:
+  TriggeringHost(ScriptedHost& inner, std::vector<Trigger>& triggers) : inner_(inner), triggers_(triggers) {
+    inner_.OnWaitStart([this](const HostPort& pc) {
+      std::string line = ReadCells(pc.Display().ShownPage(), 23, 1, 60, pc.Display().TextColour());
+      line.erase(line.find_last_not_of(' ') + 1);
+      messages_.push_back(line);
+    });
+  }
+  const std::vector<std::string>& Messages() const { return messages_; }
+
+  void ReadInput(HostPort& pc) override {
+    Check(pc);
+    inner_.ReadInput(pc);
+  }
+  void ReadKeyInput(HostPort& pc) override {
+    Check(pc);
+    inner_.ReadKeyInput(pc);
+  }
+  void Wait(HostPort& pc, std::uint64_t deadlineMs) override { inner_.Wait(pc, deadlineMs); }
+  std::uint64_t NowMs() const override { return inner_.NowMs(); }
+  void Bell() override { inner_.Bell(); }
+  void Flush(HostPort& pc) override { inner_.Flush(pc); }
+
+ private:
+  void Check(const HostPort& pc) {
+    for (Trigger& trigger : triggers_) {
+      if (trigger.fired) continue;
+      const Page& page = pc.Display().ShownPage();
+      if (!trigger.when(page)) return;
+      trigger.fired = true;
+      trigger.seen = page;
+      trigger.action();
+      return;
+    }
+  }
+
+  ScriptedHost& inner_;
+  std::vector<Trigger>& triggers_;
+  std::vector<std::string> messages_;
+};
+
+struct FailureRun {
+  ProgramResult result;
+  std::vector<std::string> messages;  // the message line at each Pause
+  Page end{};                         // the page shown when the script ran out
+};
+
+FailureRun RunWithTriggers(const std::string& script, std::vector<Trigger>& triggers) {
+  FailureRun run;
+  ScriptParse parse = ParseScript(script);
+  EXPECT_TRUE(parse.ok) << parse.error;
+  ScriptedHost scripted(std::move(parse.script));
+  TriggeringHost host(scripted, triggers);
+  const auto program = std::make_unique<ProgramRun>(host, MachineOptions{});
+  scripted.WatchKeyboard(program->machine.keyboard());
+  {
+    // The failures' details go to standard error; the messages on the
+    // screen are what is checked.
+    std::ostringstream details;
+    std::streambuf* const standardError = std::cerr.rdbuf(details.rdbuf());
+    const Watchdog watchdog("a run with a failing file", kLongestRun);
+    run.result = program->Run();
+    std::cerr.rdbuf(standardError);
+  }
+  run.messages = host.Messages();
+  run.end = program->machine.screen().LastShownGraphicsPage();
+  for (const Trigger& trigger : triggers) EXPECT_TRUE(trigger.fired) << "a trigger never fired";
+  return run;
+}
+
+// Every entry of the current directory but the filler: a file's bytes, or
+// "<dir>".
+std::map<std::string, std::string> Contents() {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name == "filler") continue;
+    contents[name] = entry.is_directory() ? "<dir>" : ReadFileBytes(name);
+  }
+  return contents;
+}
+
+// The menu after the failure: the drawing as it was when the menu first
+// showed, no crop box left on the tablet, the menu's panel, a blank message
+// line; one beep, for the failure.
+void ExpectTheMenuAsBefore(const FailureRun& run, const Page& before, const std::string& message) {
+  ASSERT_FALSE(run.messages.empty());
+  EXPECT_EQ(run.messages.back(), message);
+  EXPECT_EQ(run.result.exit, ProgramExit::ScriptEnd) << run.result.fatalMessage;
+  EXPECT_EQ(run.result.beeps, 1);
+  EXPECT_EQ(DrawingDifference(before, run.end), "");
+  EXPECT_EQ(PanelRows(run.end), kSaveExitPanel);
+  EXPECT_EQ(MessageLine(run.end), std::string(60, ' '));
+}
+
+const std::string kEarlierImageBytes = [] {
+  ImageArray buffer = NewImageBuffer();
+  const ImageArray image = PackImage(2, 1, {5, 6});
+  std::copy(image.begin(), image.end(), buffer.begin());
+  std::string bytes = MemoryImageBytes(2 * ImageArrayBytes(2, 1), {});
+  for (int i = 0; i < 2 * ImageArrayBytes(2, 1); ++i) bytes.push_back(static_cast<char>(ImageByte(buffer, i)));
+  return bytes;
+}();
+const std::string kEarlierProgram = "' an earlier program\r\nSCREEN 9\r\n";
+
+// The memory image a save of the whole drawing of `page` writes.
+std::string ImageFileOf(const Page& page) {
+  std::vector<std::uint8_t> pixels;
+  for (int y = kWindowTop; y <= kWindowBottom; ++y) {
+    for (int x = kWindowLeft; x <= kWindowRight; ++x) pixels.push_back(page.At(x, y));
+  }
+  const ImageArray image = PackImage(kCells, kCellRows, pixels);
+  std::vector<std::uint8_t> data;
+  for (int i = 0; i < ImageArrayBytes(kCells, kCellRows); ++i) data.push_back(ImageByte(image, i));
+  data.resize(2 * data.size(), 0);
+  return MemoryImageBytes(static_cast<int>(data.size()), data);
+}
+
+enum class Breakage { FullDisk, ReadOnly, DirectoryGone };
+
+struct SaveFailure {
+  const char* name;
+  Breakage breakage;
+  std::string keys;     // from the save options on
+  bool atTheArrayName;  // break only once the ".img" is written
+  std::string message;
+};
+
+void PrintTo(const SaveFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class FileFailureSave : public testing::TestWithParam<SaveFailure> {};
+
+TEST_P(FileFailureSave, ShowsTheMessageAndLosesNothing) {
+  const SaveFailure& c = GetParam();
+  ScratchDirectory scratch(std::string("file_failure_save_") + c.name);
+  std::unique_ptr<TinyDisk> disk;
+  if (c.breakage != Breakage::DirectoryGone) {
+    disk = std::make_unique<TinyDisk>(scratch.Path());
+    if (!disk->Mounted()) GTEST_SKIP() << "no tmpfs could be mounted here: " << disk->WhyNot();
+  }
+  WriteFileBytes("CAT.img", kEarlierImageBytes);
+  WriteFileBytes("CAT.bas", kEarlierProgram);
+  const std::map<std::string, std::string> earlier = Contents();
+  const std::string workingDirectory = fs::current_path().string();
+  const auto breakIt = [&] {
+    switch (c.breakage) {
+      case Breakage::FullDisk:
+        TinyDisk::Fill();
+        break;
+      case Breakage::ReadOnly:
+        disk->MakeReadOnly();
+        break;
+      case Breakage::DirectoryGone:
+        fs::remove_all(workingDirectory);
+        break;
+    }
+  };
+
+  std::vector<Trigger> triggers;
+  triggers.push_back({PanelStarts(6, "<F3> Load Image"), [] {}});
+  triggers.push_back(
+      {c.atTheArrayName ? MessageStarts("Enter name of image array") : PanelStarts(4, "Save Option?"), breakIt});
+  const FailureRun run = RunWithTriggers(PaintScript(kDrawing) + "F10 F2 Esc " + c.keys, triggers);
+  ExpectTheMenuAsBefore(run, triggers[0].seen, c.message);
+  EXPECT_EQ(run.result.state.imageSaved, 0);
+
+  if (c.breakage == Breakage::DirectoryGone) {
+    EXPECT_FALSE(fs::exists(workingDirectory)) << "a save made the directory again";
+    return;
+  }
+  std::map<std::string, std::string> expected = earlier;
+  // With both files chosen the image file was whole before the disk failed.
+  if (c.atTheArrayName) expected["CAT.img"] = ImageFileOf(triggers[0].seen);
+  EXPECT_EQ(Contents(), expected);
+}
+
+const SaveFailure kSaveFailures[] = {
+    {"ImageFileOnAFullDisk", Breakage::FullDisk, "\"A\" \"CAT\" Enter", false, "Disk full"},
+    {"SourceProgramOnAFullDisk", Breakage::FullDisk, "\"B\" \"CAT\" Enter Enter", false, "Disk full"},
+    {"BothWhenTheDiskFillsAfterTheImageFile", Breakage::FullDisk, "\"C\" \"CAT\" Enter Enter", true, "Disk full"},
+    {"ImageFileOnAReadOnlyDisk", Breakage::ReadOnly, "\"A\" \"CAT\" Enter", false, "Path not found"},
+    {"SourceProgramOnAReadOnlyDisk", Breakage::ReadOnly, "\"B\" \"CAT\" Enter Enter", false, "Path not found"},
+    {"ImageFileAfterTheDirectoryWasRemoved", Breakage::DirectoryGone, "\"A\" \"CAT\" Enter", false, "Path not found"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Saves, FileFailureSave, testing::ValuesIn(kSaveFailures),
+                         [](const testing::TestParamInfo<SaveFailure>& failure) {
+                           return std::string(failure.param.name);
+                         });
+
+struct LoadFailure {
+  const char* name;
+  std::function<void()> breakIt;  // done to A.img (or around it) once the list shows it
+  std::string message;
+  bool directoryStays;
+};
+
+void PrintTo(const LoadFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class FileFailureLoad : public testing::TestWithParam<LoadFailure> {};
+
+// A.img, a good 3 x 2 image, is first in the list; it is spoiled while the
+// list is on the screen, then Enter opens it.
+TEST_P(FileFailureLoad, ShowsTheMessageAndLosesNothing) {
+  const LoadFailure& c = GetParam();
+  ScratchDirectory scratch(std::string("file_failure_load_") + c.name);
+  WriteImageFile("A.img", 3, 2, {1, 2, 3, 4, 5, 6});
+  std::vector<Trigger> triggers;
+  // The drawing is saved first, so the load asks no question.
+  triggers.push_back({PanelStarts(6, "<F3> Load Image"), [] {}});
+  triggers.push_back({PanelStarts(4, "Use \x18 & \x19 Keys"), c.breakIt});
+  const FailureRun run = RunWithTriggers(PaintScript(kDrawing) + "F10 F2 Esc \"A\" \"KEEP\" Enter F3 Enter", triggers);
+  ExpectTheMenuAsBefore(run, triggers[0].seen, c.message);
+  EXPECT_EQ(run.result.state.imageSaved, 1);
+  if (c.directoryStays) {
+    EXPECT_EQ(ReadFileBytes("KEEP.img"), ImageFileOf(triggers[0].seen));
+  }
+}
+
+const LoadFailure kLoadFailures[] = {
+    {"Vanished", [] { fs::remove("A.img"); }, "File not found", true},
+    {"Truncated", [] { fs::resize_file("A.img", 12); }, "Bad file mode", true},
+    {"TurnedIntoADirectory",
+     [] {
+       fs::remove("A.img");
+       fs::create_directory("A.img");
+     },
+     "Bad file mode", true},
+    {"DirectoryRemoved", [] { fs::remove_all(fs::current_path()); }, "File not found", false},
+    // Opening a named pipe for reading waits for a writer that never comes.
+    {"TurnedIntoAPipe",
+     [] {
+       fs::remove("A.img");
+       ASSERT_EQ(mkfifo("A.img", 0644), 0) << std::strerror(errno);
+     },
+     "Bad file mode", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Loads, FileFailureLoad, testing::ValuesIn(kLoadFailures),
+                         [](const testing::TestParamInfo<LoadFailure>& failure) {
+                           return std::string(failure.param.name);
+                         });
+
+}  // namespace
+}  // namespace pm::test
