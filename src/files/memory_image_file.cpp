@@ -47,7 +47,8 @@ void SetBufferByte(std::span<std::int16_t> buffer, int index, std::uint8_t value
 // Reads at most `limit` bytes of the file: more than a header and a full
 // buffer are never needed to decide whether the file loads.
 FileResult ReadFileStart(const std::string& fileName, std::size_t limit, std::string& bytes) {
-  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a named pipe put in the file's place must not wait for a writer.
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     return FileErrorFromErrno(errno, FileAccess::Read, "open " + fileName + ": " + std::strerror(errno));
   }
