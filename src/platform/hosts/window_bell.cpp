@@ -27,6 +27,12 @@ bool WindowBell::Open() {
     unavailable_ = true;
     return false;
   }
+  // With no device at all, opening the default one would only make the
+  // audio library complain on standard error.
+  if (SDL_GetNumAudioDevices(0) == 0) {
+    unavailable_ = true;
+    return false;
+  }
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;

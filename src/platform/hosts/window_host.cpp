@@ -17,10 +17,11 @@ constexpr const char* kWindowTitle = "PIXEL MASONRY";
 // The 640 x 350 page is shown at the 4:3 shape of the monitor it was made
 // for, as a 640 x 480 picture; SDL letterboxes that into the window.
 constexpr int kPictureWidth = 640, kPictureHeight = 480;
-// A polling program is put to sleep this long at most when nothing happens:
-// long enough to cost next to no processor time, short enough that the
-// program never seems slow to react.
-constexpr Uint32 kIdleWaitMs = 5;
+// A poll that finds nothing puts the program to sleep until the next event,
+// or one display refresh at most. Any event ends the sleep at once, so this
+// costs no responsiveness; each wake-up costs SDL a dozen system calls, so
+// waking more often would cost an idle editor more than it should.
+constexpr Uint32 kMostIdleWaitMs = 16;
 constexpr int kDefaultRefreshHz = 60;
 constexpr int kMillisecondsPerSecond = 1000;
 
@@ -57,7 +58,7 @@ struct WindowHost::Impl {
   // Milliseconds until an outdated frame may be shown; the refresh rate caps
   // how often that happens.
   Uint32 MsUntilFrame(const HostPort& pc) const {
-    if (!FrameOutdated(pc)) return kIdleWaitMs;
+    if (!FrameOutdated(pc)) return kMostIdleWaitMs;
     const std::uint64_t since = Now() - lastFrameMs;
     return since >= frameIntervalMs ? 0 : static_cast<Uint32>(frameIntervalMs - since);
   }
@@ -258,20 +259,17 @@ WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 WindowHost::~WindowHost() = default;
 
 void WindowHost::ReadInput(HostPort& pc) {
-  SDL_Event event;
-  bool any = false;
-  while (SDL_PollEvent(&event) != 0) {
-    any = true;
-    impl_->Handle(event, pc);
-  }
+  // What the program drew since the last read is shown before the host
+  // sleeps. The wait returns at once when events are queued, and otherwise
+  // sleeps until one comes, or until a frame that waits for the next refresh
+  // may be shown, for one refresh at most.
   impl_->PresentIfDue(pc);
   impl_->bell->Idle(impl_->Now());
-  if (any) return;
-  // Nothing happened: sleep until something does, or until a frame that is
-  // waiting for the next refresh may be shown.
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(kIdleWaitMs, impl_->MsUntilFrame(pc)))) != 0) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(kMostIdleWaitMs, impl_->MsUntilFrame(pc)))) == 0) return;
+  do {
     impl_->Handle(event, pc);
-  }
+  } while (SDL_PollEvent(&event) != 0);
 }
 
 void WindowHost::Wait(HostPort& pc, std::uint64_t deadlineMs) {

@@ -26,8 +26,8 @@ class WindowHost final : public Host {
   WindowHost& operator=(const WindowHost&) = delete;
 
   // Host. ReadInput handles the window's pending events and, when there were
-  // none, sleeps until the next one for a few milliseconds at most, so the
-  // program's polling loops use next to no processor time. A frame is
+  // none, sleeps until the next one for one display refresh (16 ms) at
+  // most, so the program's polling loops use next to no processor time. A frame is
   // presented when the shown page or the pointer changed, at most once per
   // display refresh. Closing the window ends the run (RunEnded, WindowClosed)
   // once the user has agreed to lose unsaved changes.
