@@ -98,6 +98,9 @@ const EntryCase kEntryCases[] = {
     {"CodeAbove255PrintsNothingAndBeeps", kBlue, 1, "\"300\" Enter", std::nullopt, 1, 1},
     {"Code256PrintsNothingAndBeeps", kBlue, 1, "\"256\" Enter", std::nullopt, 1, 1},
     {"NegativeCodePrintsNothingAndBeeps", kBlue, 1, "\"-1\" Enter", std::nullopt, 1, 1},
+    // Printed, the form feed would clear the whole viewport, grid and frames
+    // included, with nothing to draw them again.
+    {"FormFeedPrintsNothingAndBeeps", kBlue, 1, "\"12\" Enter", std::nullopt, 1, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Utilities, CharacterEntry, testing::ValuesIn(kEntryCases),

@@ -44,6 +44,7 @@ constexpr int kEditEnter = 13, kEditEscape = 27;
 // image window, so the printed glyph becomes part of the image.
 constexpr int kGlyphRow = 3, kGlyphColumn = 56;
 constexpr int kLastCharacterCode = 255;
+constexpr int kFormFeed = 12;
 
 void ShowUtilitiesHelp(Editor& editor) {
   ShowPanel(editor.pc.screen(), kUtilitiesHelpPanel, kPanelLineColour);
@@ -127,7 +128,11 @@ double DecimalValue(std::string_view text) {
 
 // The drawing is cleared whatever imageSaved holds, and the flag is left as it
 // was. A code outside 0..255 names no character: nothing is printed and the
-// bell sounds once, so the drawing stays cleared.
+// bell sounds once, so the drawing stays cleared. The form feed (12) is
+// refused the same way: printed, it would clear the whole graphics viewport,
+// and with it the grid, the frames, the swatches and the title, which nothing
+// draws again while the editor runs. The other control codes only move the
+// text cursor or ring the bell, and act as printing them does.
 void EnterCharacter(Editor& editor) {
   Machine& pc = editor.pc;
   Screen& screen = pc.screen();
@@ -141,7 +146,7 @@ void EnterCharacter(Editor& editor) {
   }
   // Ties round to the even neighbour, as BASIC rounds to a whole number.
   const double value = std::nearbyint(DecimalValue(text));
-  if (value >= 0 && value <= kLastCharacterCode) {
+  if (value >= 0 && value <= kLastCharacterCode && value != kFormFeed) {
     PrintAt(screen, kGlyphRow, kGlyphColumn, std::string(1, static_cast<char>(static_cast<int>(value))));
   } else {
     pc.Beep();
