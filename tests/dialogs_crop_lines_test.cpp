@@ -19,6 +19,9 @@ struct CropCase {
   int beeps;
 };
 
+// Failures and test lists name the case rather than dump its bytes.
+void PrintTo(const CropCase& c, std::ostream* os) { *os << c.name; }
+
 class CropLinesMoves : public testing::TestWithParam<CropCase> {};
 
 TEST_P(CropLinesMoves, GiveTheRectangleTheBoxEncloses) {

@@ -50,6 +50,9 @@ struct SaveFailure {
   std::string message;
 };
 
+// Failures and test lists name the case rather than dump its bytes.
+void PrintTo(const SaveFailure& c, std::ostream* os) { *os << c.name; }
+
 class DialogsFailedSave : public testing::TestWithParam<SaveFailure> {};
 
 TEST_P(DialogsFailedSave, ShowsTheMessageAndLosesNothing) {
@@ -151,6 +154,9 @@ struct LoadFailure {
   const char* name;
   std::string file;  // the bytes of BAD.img
 };
+
+// Failures and test lists name the case rather than dump its bytes.
+void PrintTo(const LoadFailure& c, std::ostream* os) { *os << c.name; }
 
 class DialogsFailedLoad : public testing::TestWithParam<LoadFailure> {};
 

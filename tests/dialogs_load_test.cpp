@@ -185,6 +185,9 @@ struct MoveCase {
   int beeps;
 };
 
+// Failures and test lists name the case rather than dump its bytes.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 class DialogsLoadSmallImage : public testing::TestWithParam<MoveCase> {};
 
 TEST_P(DialogsLoadSmallImage, MovesInsideTheImageWindowAndRebuildsTheTablet) {

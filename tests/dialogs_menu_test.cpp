@@ -64,6 +64,9 @@ struct ExitCase {
   int beeps;
 };
 
+// Failures and test lists name the case rather than dump its bytes.
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
 class DialogsExit : public testing::TestWithParam<ExitCase> {};
 
 TEST_P(DialogsExit, AsksOnlyWhileTheDrawingIsUnsaved) {

@@ -77,6 +77,9 @@ struct OptionCase {
   int imageSaved;
 };
 
+// Failures and test lists name the case rather than dump its bytes.
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
 class DialogsSaveOptions : public testing::TestWithParam<OptionCase> {};
 
 // Keys other than A to D, Escape among them, are dropped without a sound

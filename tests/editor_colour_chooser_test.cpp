@@ -60,6 +60,9 @@ struct Step {
   int colour;
 };
 
+// Failures and test lists name the case rather than dump its bytes.
+void PrintTo(const Step& c, std::ostream* os) { *os << c.keys; }
+
 class ChooserStep : public testing::TestWithParam<Step> {};
 
 // The run ends while the chooser still waits for a key, so the marker shows.

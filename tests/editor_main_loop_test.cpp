@@ -35,6 +35,9 @@ struct Move {
   int cursorX, cursorY;
 };
 
+// Failures and test lists name the case rather than dump its bytes.
+void PrintTo(const Move& c, std::ostream* os) { *os << c.script; }
+
 class CursorMove : public testing::TestWithParam<Move> {};
 
 TEST_P(CursorMove, WrapsWithinItsRowOrColumnAndRedrawsTheCrosshair) {
@@ -68,6 +71,8 @@ struct Fill {
   int colour;
   int crosshairColour;
 };
+
+void PrintTo(const Fill& c, std::ostream* os) { *os << "colour " << c.colour; }
 
 class SpaceFill : public testing::TestWithParam<Fill> {};
 

@@ -136,6 +136,8 @@ struct MenuEnd {
   const char* row14;
 };
 
+void PrintTo(const MenuEnd& c, std::ostream* os) { *os << (c.mouse ? "with a mouse" : "without a mouse"); }
+
 class MainMenuEnd : public testing::TestWithParam<MenuEnd> {};
 
 TEST_P(MainMenuEnd, ShowsF4OnlyWithAMouse) {
@@ -213,6 +215,9 @@ struct Refusal {
   DisplayKind display;
   const char* name;
 };
+
+// Failures and test lists name the case rather than dump its bytes.
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 
 class RefusedDisplay : public testing::TestWithParam<Refusal> {};
 
