@@ -36,11 +36,15 @@ constexpr long kEventsPerSeed = 125'000;
 constexpr int kEventsPerRun = 5'000;
 constexpr auto kLongestRun = std::chrono::seconds(120);
 
+// GCC says so with a macro, clang with a feature test.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kDefaultEventsPerSeed = kEventsPerSeed / 10;
+constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kUnderSanitizer = __has_feature(address_sanitizer);
 #else
-constexpr long kDefaultEventsPerSeed = kEventsPerSeed;
+constexpr bool kUnderSanitizer = false;
 #endif
+constexpr long kDefaultEventsPerSeed = kUnderSanitizer ? kEventsPerSeed / 10 : kEventsPerSeed;
 
 long EventsPerSeed() {
   const char* set = std::getenv("PM_SESSION_EVENTS");
