@@ -96,7 +96,6 @@ TEST(ScriptedExecutable, ScreenshotsHoldTheSixteenColourNumbersAsPaletteIndices)
   // ReadShot checks the size, the 8-bit indices and the palette's 16 EGA
   // colours in order.
   EXPECT_TRUE(test::ReadShot("all.png").pixels == page.pixels);
-  EXPECT_EQ(kEgaPalette[6], (Rgb{0xAA, 0x55, 0x00})) << "brown, not dark yellow";
 
   EXPECT_FALSE(WritePagePng("missing/folder/x.png", page, error));
   EXPECT_FALSE(error.empty());

@@ -8,11 +8,17 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/hosts/png_writer.h"
 #include "support/scripted_run.h"
 
 namespace pm::test {
 namespace {
+
+// The palette a screenshot must carry, written out here rather than taken
+// from the writer, so a wrong colour in the writer cannot go unseen.
+constexpr std::uint32_t kExpectedPalette[kColourCount] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
 
 struct ShotHeader {
   png_uint_32 width = 0, height = 0;
@@ -78,8 +84,9 @@ Page ReadShot(const std::string& pngPath) {
     ADD_FAILURE() << pngPath << " has " << header.paletteEntries << " palette entries, not 16";
   } else {
     for (int i = 0; i < kColourCount; ++i) {
-      const Rgb entry{header.palette[i].red, header.palette[i].green, header.palette[i].blue};
-      EXPECT_EQ(entry, kEgaPalette[static_cast<std::size_t>(i)]) << pngPath << ": palette entry " << i;
+      const png_color& entry = header.palette[i];
+      const std::uint32_t rgb = (std::uint32_t{entry.red} << 16) | (std::uint32_t{entry.green} << 8) | entry.blue;
+      EXPECT_EQ(rgb, kExpectedPalette[i]) << pngPath << ": palette entry " << i;
     }
   }
   for (std::uint8_t index : page.pixels) {
