@@ -28,7 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
+struct Session {
+  std::uint64_t seed;
+  bool mouse;  // a mouse driver installed
+};
+// The last seed runs without a mouse driver, where F4 does nothing.
+constexpr Session kSessions[] = {{1, true}, {2, true}, {3, true}, {4, true},
+                                 {5, true}, {6, true}, {7, true}, {8, false}};
 // A million events in all over the seeds. The sanitizer build runs a tenth,
 // which still reaches every screen; PM_SESSION_EVENTS sets the count per
 // seed for a longer (or shorter) session by hand.
@@ -51,6 +57,7 @@ long EventsPerSeed() {
   return set != nullptr ? std::atol(set) : kDefaultEventsPerSeed;
 }
 
+const char* const kMouseScreens[] = {"mouse mode", "mouse colour choice"};
 const char* const kEveryScreen[] = {
     "main loop",       "help",      "chooser",    "mouse mode",   "mouse colour choice", "utilities", "preview",
     "character entry", "Save/Exit", "crop lines", "save options", "name fields",         "load list", "positioning"};
@@ -92,10 +99,12 @@ std::string ScriptAround(const std::string& script, int line) {
   return text;
 }
 
-class RandomSession : public testing::TestWithParam<std::uint64_t> {};
+class RandomSession : public testing::TestWithParam<Session> {};
 
 TEST_P(RandomSession, KeepsEveryInvariant) {
-  const std::uint64_t seed = GetParam();
+  const std::uint64_t seed = GetParam().seed;
+  MachineOptions machine;
+  machine.mouseInstalled = GetParam().mouse;
   ScratchDirectory scratch("random_session_" + std::to_string(seed));
   RandomScript generator(seed);
   const std::size_t homeEvents = ParseScript(RandomScript::WayHome()).script.events.size();
@@ -114,7 +123,7 @@ TEST_P(RandomSession, KeepsEveryInvariant) {
     ScriptedHost scripted(std::move(parse.script));
     TallyingHost host(scripted);
     // The PC's display pages are large; they live on the heap.
-    const auto owned = std::make_unique<ProgramRun>(host, MachineOptions{});
+    const auto owned = std::make_unique<ProgramRun>(host, machine);
     ProgramRun& program = *owned;
     scripted.WatchKeyboard(program.machine.keyboard());
     std::size_t leftAtLastCheck = total;
@@ -157,23 +166,37 @@ TEST_P(RandomSession, KeepsEveryInvariant) {
         << "the run ended with \"" << result.fatalMessage << "\" at " << where(scripted.EventsLeft());
     if (result.exit == ProgramExit::ScriptEnd) {
       ASSERT_LE(leftAtLastCheck, homeEvents)
-          << "the keys that lead home never reached the main loop; " << where(scripted.EventsLeft());
+          << "the keys that lead home never reached the main loop; the last event went to the " << host.LastScreen()
+          << "; " << where(scripted.EventsLeft());
     }
     CheckSavedFiles(scratch.Path(), filesChecked);
     if (testing::Test::HasFailure()) return;
   }
 
   const auto filesLeft = std::distance(fs::directory_iterator(scratch.Path()), fs::directory_iterator());
-  std::printf("random session, seed %llu: %ld events, %ld main-loop checks, %ld checks of the %ld files saved\n",
-              static_cast<unsigned long long>(seed), events, checks, filesChecked, static_cast<long>(filesLeft));
+  std::printf("random session, seed %llu%s: %ld events, %ld main-loop checks, %ld checks of the %ld files saved\n",
+              static_cast<unsigned long long>(seed), machine.mouseInstalled ? "" : " (no mouse)", events, checks,
+              filesChecked, static_cast<long>(filesLeft));
   for (const auto& [screen, count] : screens) std::printf("  %-20s %ld events\n", screen.c_str(), count);
   EXPECT_GE(events, wanted);
-  for (const char* screen : kEveryScreen) EXPECT_GT(screens[screen], 0) << "no event reached the " << screen;
+  for (const char* screen : kEveryScreen) {
+    const bool needsMouse =
+        std::find(std::begin(kMouseScreens), std::end(kMouseScreens), std::string(screen)) != std::end(kMouseScreens);
+    if (needsMouse && !machine.mouseInstalled) {
+      EXPECT_EQ(screens[screen], 0) << "without a mouse the " << screen << " was reached";
+    } else {
+      EXPECT_GT(screens[screen], 0) << "no event reached the " << screen;
+    }
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession, testing::ValuesIn(kSeeds),
-                         [](const testing::TestParamInfo<std::uint64_t>& seedInfo) {
-                           return "Seed" + std::to_string(seedInfo.param);
+void PrintTo(const Session& session, std::ostream* out) {
+  *out << "seed " << session.seed << (session.mouse ? "" : " without a mouse");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession, testing::ValuesIn(kSessions),
+                         [](const testing::TestParamInfo<Session>& session) {
+                           return "Seed" + std::to_string(session.param.seed) + (session.param.mouse ? "" : "NoMouse");
                          });
 
 }  // namespace
