@@ -186,6 +186,19 @@ TEST(ScriptedTiming, AShotIsTakenAtTheReadItFallsDueAt) {
   EXPECT_TRUE(run.host().ShotFailures().empty());
 }
 
+TEST(ScriptedTiming, AShotWaitsUntilTheKeyThatEndedAPauseIsHandled) {
+  test::ScratchDirectory scratch("timing_shot_after_pause");
+  ScriptedPc run("\"k\" shot:after.png");
+  run.pc().screen().SetScreen(9, 0, 0);
+  run.pc().Pause(1);
+  EXPECT_EQ(run.pc().PollKey(), "k") << "k ended the pause and is read first";
+  run.pc().screen().FillBox(0, 0, 9, 9, 3);  // what handling k draws
+  EXPECT_TRUE(EndsTheRun([&] {
+    for (;;) run.pc().PollKey();
+  }));
+  EXPECT_EQ(test::ReadShot("after.png").At(0, 0), 3);
+}
+
 TEST(ScriptedTiming, AShotThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   test::ScratchDirectory scratch("timing_bad_shot");
   ScriptedPc run("Space\nshot:no/such/folder/x.png \"k\"");

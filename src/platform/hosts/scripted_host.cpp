@@ -23,7 +23,12 @@ ScriptedHost::ScriptedHost(Script script) : script_(std::move(script)) {}
 void ScriptedHost::Read(HostPort& pc, bool keyPoll) {
   if (next_ < script_.events.size()) {
     const ScriptEvent& event = script_.events[next_];
-    if (DueMs(event) <= nowMs_) {
+    // A key poll that will find a key already waiting (one that ended a
+    // Pause) is not the program asking for input yet: the shot waits until
+    // that key has been handled, so it shows what the script's keys so far
+    // have done.
+    const bool shotTooEarly = event.kind == ScriptEvent::Kind::Shot && keyPoll && KeysWaiting();
+    if (DueMs(event) <= nowMs_ && !shotTooEarly) {
       ++next_;
       lastEventMs_ = nowMs_;
       Happen(pc, event);

@@ -24,7 +24,9 @@ namespace pm {
 //   order, each at its own time, and ends at the first key among them; with
 //   none it lets its whole time pass. A screenshot is taken only when the
 //   program asks for input, so a shot still to come holds back the events
-//   after it until then.
+//   after it until then; a key poll that finds a key already waiting (one
+//   that ended a Pause) does not take it either, since the program has not
+//   caught up with the script yet.
 // - Once the script has nothing left, the run ends (RunEnded, ScriptEnd) at
 //   the program's next key poll that finds the keyboard buffer empty: the
 //   program is then waiting for a key that will never come. So the last key
