@@ -18,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<PaintedCell> kDrawing = {{0, 0, 4}, {5, 3, 15}, {39, 0, 9}, {20, 15, 8}, {0, 29, 2}, {39, 29, 14}};
-
-const std::vector<std::string> kSaveExitPanel = {"      HELP       ", "<F1> Help        ", "<F2> Save Image  ",
-                                                 "<F3> Load Image  ", "<F4> Exit / Quit ", "                 ",
-                                                 "                 ", "                 ", "                 ",
-                                                 "                 ", "                 ", "<ESC> Return     "};
-
 // Every entry of the directory but the screenshots: a file's bytes, or
 // "<dir>" for a directory.
 std::map<std::string, std::string> DirectoryContents(const std::string& directory) {
@@ -65,8 +58,8 @@ TEST_P(DialogsFailedSave, ShowsTheMessageAndLosesNothing) {
       WriteFileBytes(name, bytes);
     }
   }
-  const PausedRun paused =
-      RunScriptRecordingPauses(PaintScript(kDrawing) + "F10 shot:before.png F2 Esc " + c.keys + " shot:after.png Esc");
+  const PausedRun paused = RunScriptRecordingPauses(PaintScript(kSampleDrawing) + "F10 shot:before.png F2 Esc " +
+                                                    c.keys + " shot:after.png Esc");
   const ProgramResult& result = paused.run.result;
   EXPECT_EQ(paused.messages, std::vector<std::string>{c.message});
   EXPECT_EQ(result.beeps, 1);
@@ -125,12 +118,12 @@ TEST(DialogsFullDisk, SaveKeepsTheEarlierFile) {
   RunScript("F10 F2 " + Repeat("Right", 39) + Repeat("Down", 29) + "Esc \"A\" \"CAT\" Enter Esc");
   const std::string earlier = ReadFileBytes("CAT.img");
   ASSERT_EQ(earlier.size(), 23u);
-  const ScriptedRun unsaved = RunScript(PaintScript(kDrawing) + "F10 Esc");
+  const ScriptedRun unsaved = RunScript(PaintScript(kSampleDrawing) + "F10 Esc");
 
   PausedRun paused;
   {
     FileSizeLimit limit(100);
-    paused = RunScriptRecordingPauses(PaintScript(kDrawing) + "F10 F2 Esc \"A\" \"CAT\" Enter Esc");
+    paused = RunScriptRecordingPauses(PaintScript(kSampleDrawing) + "F10 F2 Esc \"A\" \"CAT\" Enter Esc");
   }
   EXPECT_EQ(paused.messages, std::vector<std::string>{"Disk full"});
   EXPECT_EQ(paused.run.result.beeps, 1);
@@ -166,8 +159,9 @@ TEST_P(DialogsFailedLoad, RefusesTheFileBeforeDrawingAnything) {
   const LoadFailure& c = GetParam();
   ScratchDirectory scratch(std::string("failed_load_") + c.name);
   WriteFileBytes("BAD.img", c.file);
-  const PausedRun paused = RunScriptRecordingPauses(
-      PaintScript(kDrawing) + "F10 F2 Esc \"B\" \"KEEP\" Enter Enter shot:before.png F3 Enter shot:after.png Esc");
+  const PausedRun paused =
+      RunScriptRecordingPauses(PaintScript(kSampleDrawing) +
+                               "F10 F2 Esc \"B\" \"KEEP\" Enter Enter shot:before.png F3 Enter shot:after.png Esc");
   const ProgramResult& result = paused.run.result;
   EXPECT_EQ(paused.messages, (std::vector<std::string>{"Save Complete", "Bad file mode"}));
   EXPECT_EQ(result.beeps, 1);

@@ -12,8 +12,6 @@
 namespace pm::test {
 namespace {
 
-const std::vector<PaintedCell> kDrawing = {{0, 0, 4}, {5, 3, 15}, {39, 0, 9}, {20, 15, 8}, {0, 29, 2}, {39, 29, 14}};
-
 std::vector<std::uint8_t> Filled(int width, int height, std::uint8_t colour) {
   return std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, colour);
 }
@@ -31,14 +29,14 @@ void ExpectTabletMatchesImageWindow(const Page& page) {
 TEST(DialogsLoad, SavedWholeWindowLoadsBackAsTheSameDrawing) {
   ScratchDirectory scratch("load_round_trip");
   // The reference: the drawing as the menu shows it, crosshair hidden.
-  RunScript(PaintScript(kDrawing) + "F10 shot:drawn.png Esc");
+  RunScript(PaintScript(kSampleDrawing) + "F10 shot:drawn.png Esc");
   const Page drawn = ReadShot("drawn.png");
 
   // Saved, then spoiled, then loaded back over the spoiled drawing. The wait
   // lets "Save Complete" pass before the next key, so that no key stays in
   // the buffer and the shot shows the moment after Enter.
   const ScriptedRun spoiled =
-      RunScript(PaintScript(kDrawing) +
+      RunScript(PaintScript(kSampleDrawing) +
                 "F10 F2 Esc \"A\" \"PIC\" Enter wait:1500 Esc Space Down Space F10 F3 \"y\" Enter "
                 "shot:reloaded.png Esc");
   EXPECT_EQ(DrawingDifference(drawn, ReadShot("reloaded.png")), "");
@@ -141,7 +139,7 @@ TEST(DialogsLoad, LongNameIsShownCutAndOpenedWhole) {
 // no image file to list. Enter beeps and opens nothing.
 TEST(DialogsLoad, EmptyListOnlyLeavesWithEscape) {
   ScratchDirectory scratch("load_empty");
-  const PausedRun paused = RunScriptRecordingPauses(PaintScript(kDrawing) +
+  const PausedRun paused = RunScriptRecordingPauses(PaintScript(kSampleDrawing) +
                                                     "F10 F2 Esc \"B\" \"KEEP\" Enter Enter shot:before.png "
                                                     "F3 shot:list.png Down Up \"2\" \"8\" Enter Esc shot:after.png");
   EXPECT_EQ(paused.run.result.beeps, 1) << "only Enter beeps";
@@ -154,7 +152,7 @@ TEST(DialogsLoad, EscapeInTheListAfterYesLeavesTheDrawingCleared) {
   ScratchDirectory scratch("load_escape_after_yes");
   WriteImageFile("CAT.img", 40, 30, Filled(40, 30, 3));
   const ScriptedRun blank = RunScript("F10 shot:blank.png Esc");
-  const ScriptedRun run = RunScript(PaintScript(kDrawing) + "F10 F3 \"Y\" Esc shot:after.png");
+  const ScriptedRun run = RunScript(PaintScript(kSampleDrawing) + "F10 F3 \"Y\" Esc shot:after.png");
   EXPECT_EQ(DrawingDifference(ReadShot("blank.png"), ReadShot("after.png")), "");
   EXPECT_EQ(run.result.state.imageSaved, 0);
   EXPECT_EQ(run.result.beeps, 0);
@@ -165,8 +163,8 @@ TEST(DialogsLoad, EscapeInTheListAfterYesLeavesTheDrawingCleared) {
 TEST(DialogsLoad, NoToTheQuestionKeepsTheDrawing) {
   ScratchDirectory scratch("load_no");
   WriteImageFile("CAT.img", 40, 30, Filled(40, 30, 3));
-  const ScriptedRun run =
-      RunScript(PaintScript(kDrawing) + "F10 shot:before.png F3 shot:question.png \"x\" Enter \"n\" shot:after.png");
+  const ScriptedRun run = RunScript(PaintScript(kSampleDrawing) +
+                                    "F10 shot:before.png F3 shot:question.png \"x\" Enter \"n\" shot:after.png");
   EXPECT_EQ(ReadCells(ReadShot("question.png"), 23, 1, 63, 7),
             "Your Current Image has NOT been saved, Continue with Load (Y/N)");
   const Page after = ReadShot("after.png");

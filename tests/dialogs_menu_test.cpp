@@ -15,12 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<PaintedCell> kDrawing = {{0, 0, 4}, {5, 3, 15}, {39, 0, 9}, {20, 15, 8}, {0, 29, 2}, {39, 29, 14}};
-
-const std::vector<std::string> kSaveExitPanel = {"      HELP       ", "<F1> Help        ", "<F2> Save Image  ",
-                                                 "<F3> Load Image  ", "<F4> Exit / Quit ", "                 ",
-                                                 "                 ", "                 ", "                 ",
-                                                 "                 ", "                 ", "<ESC> Return     "};
 const std::vector<std::string> kSaveExitHelp = {"      HELP       ", "Select from one  ", "of the Available ",
                                                 "Fkey functions.  ", "F1- This help    ", "F2- Save Image to",
                                                 "    QB Bsave file", "    or Basic Prog", "F3- Load Image   ",
@@ -128,8 +122,8 @@ TEST(DialogsMenu, MessagesThatStayForASecond) {
 // The real executable, as a user's script runs it.
 TEST(DialogsExecutable, SavesBothFilesAndQuits) {
   ScratchDirectory scratch("exe_save");
-  const BinaryRun run =
-      RunPixmason(PaintScript(kDrawing) + "F10 F2 Esc \"C\" \"HOUSE\" Enter Enter Esc F10 F4", "", scratch.Path());
+  const BinaryRun run = RunPixmason(PaintScript(kSampleDrawing) + "F10 F2 Esc \"C\" \"HOUSE\" Enter Enter Esc F10 F4",
+                                    "", scratch.Path());
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.report.at("exit"), "quit");
   EXPECT_EQ(run.report.at("imageSaved"), "1");
@@ -142,7 +136,7 @@ TEST(DialogsExecutable, FailedSaveGoesOnInTheMenu) {
   ScratchDirectory scratch("exe_failed_save");
   fs::create_directory("CAT.img");
   const BinaryRun run =
-      RunPixmason(PaintScript(kDrawing) + "F10 F2 Esc \"A\" \"CAT\" Enter F4 \"N\"", "", scratch.Path());
+      RunPixmason(PaintScript(kSampleDrawing) + "F10 F2 Esc \"A\" \"CAT\" Enter F4 \"N\"", "", scratch.Path());
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.report.at("exit"), "script-end");
   EXPECT_EQ(run.report.at("beeps"), "1");

@@ -48,11 +48,6 @@ std::vector<std::string> FilesIn(const std::string& directory) {
   return names;
 }
 
-const std::vector<std::string> kSaveExitPanel = {"      HELP       ", "<F1> Help        ", "<F2> Save Image  ",
-                                                 "<F3> Load Image  ", "<F4> Exit / Quit ", "                 ",
-                                                 "                 ", "                 ", "                 ",
-                                                 "                 ", "                 ", "<ESC> Return     "};
-
 TEST(DialogsSave, WholeWindowImageFileHoldsTheDrawingAndAZeroTail) {
   ScratchDirectory scratch("save_whole");
   const ScriptedRun run = RunScript(PaintScript(kDrawing) + "F10 F2 Esc \"A\" \"WHOLE\" Enter Esc");

@@ -115,6 +115,16 @@ struct PaintedCell {
   int colour;
 };
 
+// A drawing that reaches every corner of the tablet, in several colours.
+inline const std::vector<PaintedCell> kSampleDrawing = {{0, 0, 4},   {5, 3, 15}, {39, 0, 9},
+                                                        {20, 15, 8}, {0, 29, 2}, {39, 29, 14}};
+
+// The Save/Exit menu's panel, row 2 and rows 4 to 14, as PanelRows reads it.
+inline const std::vector<std::string> kSaveExitPanel = {"      HELP       ", "<F1> Help        ", "<F2> Save Image  ",
+                                                        "<F3> Load Image  ", "<F4> Exit / Quit ", "                 ",
+                                                        "                 ", "                 ", "                 ",
+                                                        "                 ", "                 ", "<ESC> Return     "};
+
 // Keys that paint the cells in order, starting from the editor as it starts
 // (crosshair on cell (0, 0), current colour 0): F2 and Down steps through the
 // colours, arrows to the cell, Space.

@@ -9,7 +9,6 @@ namespace pm {
 namespace {
 
 constexpr std::string_view kHelpTitle = "      HELP       ";
-constexpr std::string_view kBlankLine = "                 ";
 constexpr int kNormalTextColour = 7;
 
 }  // namespace
@@ -21,18 +20,19 @@ void ShowMainMenu(Editor& editor) {
   const std::string right = ArrowLine(kArrowRight, " Cursor Right   ");
   // Without a mouse the F4 line is left out and the two lines below it move up.
   const bool mouse = editor.state.mousePresent != 0;
-  const PanelText menu{kHelpTitle,
-                       {up, down, left, right, "Space Bar Pix On ", "<F1> Help        ", "<F2> Change Color",
-                        "<F3> Change BkGrd", mouse ? "<F4> Toggle Mouse" : "<F5> Utilities   ",
-                        mouse ? "<F5> Utilities   " : "<F10> Save / Exit", mouse ? "<F10> Save / Exit" : kBlankLine}};
+  const PanelText menu{
+      kHelpTitle,
+      {up, down, left, right, "Space Bar Pix On ", "<F1> Help        ", "<F2> Change Color", "<F3> Change BkGrd",
+       mouse ? "<F4> Toggle Mouse" : "<F5> Utilities   ", mouse ? "<F5> Utilities   " : "<F10> Save / Exit",
+       mouse ? "<F10> Save / Exit" : kBlankPanelLine}};
   ShowPanel(editor.pc.screen(), menu, kNormalTextColour);
 }
 
 void ShowMainHelp(Editor& editor) {
-  const PanelText help{
-      kHelpTitle,
-      {"Use your arrow   ", "keys to move the ", "crosshair cursor ", "around your      ", "drawing palette, ",
-       "press the space  ", "bar the set pixel", "to current color.", kBlankLine, kBlankLine, "<ESC> to Return  "}};
+  const PanelText help{kHelpTitle,
+                       {"Use your arrow   ", "keys to move the ", "crosshair cursor ", "around your      ",
+                        "drawing palette, ", "press the space  ", "bar the set pixel", "to current color.",
+                        kBlankPanelLine, kBlankPanelLine, "<ESC> to Return  "}};
   ShowPanel(editor.pc.screen(), help, kPanelLineColour);
 }
 

@@ -25,6 +25,9 @@ constexpr int kMessageLineWidth = 60;
 // Code page 437 arrows, as the panels show them.
 constexpr char kArrowUp = 24, kArrowDown = 25, kArrowRight = 26, kArrowLeft = 27;
 
+// A row of the panel's interior with nothing on it.
+constexpr std::string_view kBlankPanelLine = "                 ";
+
 // A panel: the title at row 2, then the texts of rows 4 to 14. An empty
 // entry is written as 17 spaces, so it still blanks its row.
 struct PanelText {

@@ -9,22 +9,20 @@ namespace pm {
 
 namespace {
 
-constexpr std::string_view kBlankLine = "                 ";
+constexpr PanelText kTopLeftPanel{"      HELP       ",
+                                  {"\x18 Top Line Up    ", "\x19 Top Line Down  ", "\x1B Left Line Left ",
+                                   "\x1A Left Line Right", kBlankPanelLine, "<F1> Help       ", "Hit Space Bar to",
+                                   "toggle Lines to ", "Bottom and Right", kBlankPanelLine, "<ESC> to Exit   "}};
 
-constexpr PanelText kTopLeftPanel{
-    "      HELP       ",
-    {"\x18 Top Line Up    ", "\x19 Top Line Down  ", "\x1B Left Line Left ", "\x1A Left Line Right", kBlankLine,
-     "<F1> Help       ", "Hit Space Bar to", "toggle Lines to ", "Bottom and Right", kBlankLine, "<ESC> to Exit   "}};
-
-constexpr PanelText kBottomRightPanel{
-    "      HELP       ",
-    {"\x18 Bottom Line Up ", "\x19 Bottom Line Dwn", "\x1B Right Line Left", "\x1A Right Line Rght", kBlankLine,
-     "<F1> Help       ", "Hit Space Bar to", "toggle Lines to ", "Top and Left    ", kBlankLine, "<ESC> to Exit   "}};
+constexpr PanelText kBottomRightPanel{"      HELP       ",
+                                      {"\x18 Bottom Line Up ", "\x19 Bottom Line Dwn", "\x1B Right Line Left",
+                                       "\x1A Right Line Rght", kBlankPanelLine, "<F1> Help       ", "Hit Space Bar to",
+                                       "toggle Lines to ", "Top and Left    ", kBlankPanelLine, "<ESC> to Exit   "}};
 
 constexpr PanelText kCropHelpPanel{" CROP & SAVE HELP",
                                    {"Using your arrow ", "keys, position   ", "the lines in the ", "Drawing window   ",
                                     "around your Image", "This will be the ", "portion of the   ", "window that is   ",
-                                    "Saved.           ", kBlankLine, "<ESC> to Return  "}};
+                                    "Saved.           ", kBlankPanelLine, "<ESC> to Return  "}};
 
 // Which pair of lines the arrows move.
 enum class CropMode { TopLeft, BottomRight };

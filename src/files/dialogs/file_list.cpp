@@ -7,11 +7,10 @@ namespace pm {
 
 namespace {
 
-constexpr std::string_view kBlankLine = "                 ";
-
-constexpr PanelText kFileListPanel{"      HELP       ",
-                                   {"Use \x18 & \x19 Keys", "Return to Select ", kBlankLine, kBlankLine, kBlankLine,
-                                    kBlankLine, kBlankLine, kBlankLine, kBlankLine, kBlankLine, "<ESC> to exit   "}};
+constexpr PanelText kFileListPanel{
+    "      HELP       ",
+    {"Use \x18 & \x19 Keys", "Return to Select ", kBlankPanelLine, kBlankPanelLine, kBlankPanelLine, kBlankPanelLine,
+     kBlankPanelLine, kBlankPanelLine, kBlankPanelLine, kBlankPanelLine, "<ESC> to exit   "}};
 
 // The list occupies panel rows 6..12. The highlight moves freely on the
 // first three and last three of them; in between it stays on the middle row

@@ -13,12 +13,10 @@ namespace pm {
 
 namespace {
 
-constexpr std::string_view kBlankLine = "                 ";
-
-constexpr PanelText kPositionPanel{
-    "      HELP       ",
-    {"\x18 Cursor Up      ", "\x19 Cursor Down    ", "\x1B Cursor Left    ", "\x1A Cursor Right   ", kBlankLine,
-     "Use arrow keys to", "position Your   ", "Image within the", "Image Window.   ", kBlankLine, "<ESC> to Return "}};
+constexpr PanelText kPositionPanel{"      HELP       ",
+                                   {"\x18 Cursor Up      ", "\x19 Cursor Down    ", "\x1B Cursor Left    ",
+                                    "\x1A Cursor Right   ", kBlankPanelLine, "Use arrow keys to", "position Your   ",
+                                    "Image within the", "Image Window.   ", kBlankPanelLine, "<ESC> to Return "}};
 
 constexpr int kImageWindowWidth = kImageRight - kImageLeft + 1;
 constexpr int kImageWindowHeight = kImageBottom - kImageTop + 1;

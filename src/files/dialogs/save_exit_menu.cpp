@@ -8,13 +8,12 @@ namespace pm {
 
 namespace {
 
-constexpr std::string_view kBlankLine = "                 ";
 constexpr int kMenuTextColour = 7;
 
 constexpr PanelText kSaveExitPanel{
     "      HELP       ",
-    {"<F1> Help        ", "<F2> Save Image  ", "<F3> Load Image  ", "<F4> Exit / Quit", kBlankLine, kBlankLine,
-     kBlankLine, kBlankLine, kBlankLine, kBlankLine, "<ESC> Return     "}};
+    {"<F1> Help        ", "<F2> Save Image  ", "<F3> Load Image  ", "<F4> Exit / Quit", kBlankPanelLine,
+     kBlankPanelLine, kBlankPanelLine, kBlankPanelLine, kBlankPanelLine, kBlankPanelLine, "<ESC> Return     "}};
 
 constexpr PanelText kSaveExitHelpPanel{
     "      HELP       ",

@@ -17,14 +17,12 @@ namespace pm {
 
 namespace {
 
-constexpr std::string_view kBlankLine = "                 ";
-
 // It leaves the text colour at 14, so the prompts and messages of the save
 // that follow are yellow until the menu's panel is drawn again.
-constexpr PanelText kSaveOptionsPanel{
-    "      HELP       ",
-    {"Save Option?     ", kBlankLine, "A) Bsave to file ", "B) QB Source     ", "C) Both          ",
-     "D) No Save       ", kBlankLine, "Note: Only files ", "in Bsave format  ", "can be reloaded. ", kBlankLine}};
+constexpr PanelText kSaveOptionsPanel{"      HELP       ",
+                                      {"Save Option?     ", kBlankPanelLine, "A) Bsave to file ", "B) QB Source     ",
+                                       "C) Both          ", "D) No Save       ", kBlankPanelLine, "Note: Only files ",
+                                       "in Bsave format  ", "can be reloaded. ", kBlankPanelLine}};
 
 // EditField's exit codes that close a name field; Escape keeps what was typed.
 constexpr int kFieldEnter = 13;
