@@ -77,9 +77,9 @@ inline void RandomScript::Character(int code) {
 }
 
 inline void RandomScript::AnyKey() {
-  static constexpr const char* kNamed[] = {"Up",  "Down", "Left", "Right", "Home", "End",   "PgUp",      "PgDn", "Ins",
-                                           "Del", "F1",   "F2",   "F3",    "F4",   "F5",    "F6",        "F7",   "F8",
-                                           "F9",  "F10",  "F11",  "Enter", "Esc",  "Space", "Backspace", "Tab"};
+  static constexpr const char* kNamed[] = {"Up",  "Down", "Left", "Right", "Home",  "End", "PgUp",  "PgDn",      "Ins",
+                                           "Del", "F1",   "F2",   "F3",    "F4",    "F5",  "F6",    "F7",        "F8",
+                                           "F9",  "F10",  "F11",  "F12",   "Enter", "Esc", "Space", "Backspace", "Tab"};
   switch (Below(6)) {
     case 0:
     case 1:
@@ -96,9 +96,7 @@ inline void RandomScript::AnyKey() {
       Character(Below(2) == 0 ? "YNyn"[Below(4)] : Below(256));
       break;
     default: {
-      // Any scan code but F12's: see CharacterCode.
-      const int scanCode = Below(255);
-      Add("ext:" + std::to_string(scanCode >= 134 ? scanCode + 1 : scanCode));
+      Add("ext:" + std::to_string(Below(256)));
       break;
     }
   }
@@ -139,19 +137,15 @@ inline void RandomScript::Name() {
   }
 }
 
-// The character entry's text: a code in or out of 0..255, written in the
-// ways a decimal number can be, or no number at all. Never 12: printing the
-// form feed clears the whole graphics viewport, grid and frames included,
-// which the tablet checks would then report after every later event. So
-// F12 is typed only here, never among the random keys, whose digits and
-// spaces could make a 12 in the field.
+// The character entry's text: a code in or out of 0..255 (12, the form feed
+// the entry refuses, included), written in the ways a decimal number can be,
+// or no number at all.
 inline void RandomScript::CharacterCode() {
   if (Chance(10)) {
     for (int n = Below(4); n > 0; --n) Character("-+.eE "[Below(6)]);
     return;
   }
-  int code = Below(300) - 20;
-  if (code == 12) code = 13;
+  const int code = Below(300) - 20;
   std::string text = std::to_string(code);
   if (Chance(10)) text = "+" + text;
   if (Chance(10)) text += ".0";
