@@ -16,8 +16,6 @@ namespace pm {
 namespace {
 
 constexpr int kCellExtent = 8;
-constexpr int kGraphicsMode = 9;
-constexpr int kTextMode = 0;
 constexpr int kViewportRight = 599, kViewportBottom = 340;
 
 constexpr std::string_view kRefusalFirstLine = "********  Program Terminated  **********";
@@ -52,7 +50,7 @@ void RefuseDisplay(Screen& screen) {
 
 void DrawStartScreen(Editor& editor) {
   Screen& screen = editor.pc.screen();
-  screen.SetScreen(kGraphicsMode, 0, 0);
+  screen.SetScreen(kGraphicsScreenMode, 0, 0);
   screen.SetViewport(0, 0, kViewportRight, kViewportBottom);
   DrawWorkArea(editor);
   DrawColourSwatches(editor);
@@ -204,7 +202,7 @@ EditorExit RunEditor(Editor& editor, SubScreens& subScreens) {
       ToggleCursor(editor);
     }
   }
-  screen.SetScreen(kTextMode);
+  screen.SetScreen(kTextScreenMode);
   return EditorExit::Quit;
 }
 

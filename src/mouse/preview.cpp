@@ -9,7 +9,6 @@ namespace pm {
 
 namespace {
 
-constexpr int kGraphicsMode = 9;
 constexpr int kEditorPage = 0;
 constexpr int kPreviewPage = 1;
 constexpr int kPreviewX = 200, kPreviewY = 200;
@@ -22,7 +21,7 @@ void PreviewImage(Editor& editor) {
   editor.state.imageBuffer = NewImageBuffer();
   screen.CaptureImage(kImageLeft, kImageTop, kImageRight, kImageBottom, editor.state.imageBuffer);
 
-  screen.SetScreen(kGraphicsMode, kPreviewPage, kPreviewPage);
+  screen.SetScreen(kGraphicsScreenMode, kPreviewPage, kPreviewPage);
   screen.ClearScreen();
   // XOR on a cleared page shows the image exactly.
   screen.PutImage(kPreviewX, kPreviewY, editor.state.imageBuffer, PutAction::Xor);
@@ -30,7 +29,7 @@ void PreviewImage(Editor& editor) {
   ShowMessage(screen, "Press any key to return");
   while (pc.PollKey().empty()) {
   }
-  screen.SetScreen(kGraphicsMode, kEditorPage, kEditorPage);
+  screen.SetScreen(kGraphicsScreenMode, kEditorPage, kEditorPage);
 }
 
 }  // namespace pm

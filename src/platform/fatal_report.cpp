@@ -11,8 +11,6 @@ constexpr const char* kReturnPrompt = "Hit any key to return to system";
 // unseen; the buffer is emptied after it anyway.
 constexpr double kReportDelaySeconds = 0.5;
 
-constexpr int kTextMode = 0;
-
 }  // namespace
 
 void ShowFatalErrorReport(Machine& pc, const FatalError& error) {
@@ -33,7 +31,7 @@ void ShowFatalErrorReport(Machine& pc, const FatalError& error) {
     // The window was closed or the script ran out while the report waited:
     // that ends the wait as a key would.
   }
-  screen.SetScreen(kTextMode);
+  screen.SetScreen(kTextScreenMode);
   pc.host().Flush(pc);
 }
 
