@@ -124,6 +124,23 @@ TEST(DialogsLoad, ListOfTenNamesScrollsUnderTheMiddleRow) {
   EXPECT_EQ(ImageWindowPixel(chosen.shown, 10, 10), 7);
 }
 
+// The table holds 50 names: with more files, the list ends at the 50th in
+// name order and the names beyond it are neither shown nor opened.
+TEST(DialogsLoad, ListHoldsTheFirstFiftyNames) {
+  ScratchDirectory scratch("load_list_full");
+  std::vector<std::string> names;
+  for (int i = 0; i < 55; ++i) {
+    names.push_back("P" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".img");
+    WriteImageFile(names.back(), 1, 1, {static_cast<std::uint8_t>(1 + i % 15)});
+  }
+  const ScriptedRun run = RunScript("F10 F3 " + Repeat("Down", 60) + "shot:end.png Enter Esc");
+  EXPECT_EQ(run.result.beeps, 0) << "Down on the last name does nothing";
+  names.resize(50);
+  ExpectList(ReadShot("end.png"), names, {44, 12});
+  // Enter opened the 50th file, P49.img, whose one pixel has colour 5.
+  EXPECT_EQ(ImageWindowPixel(run.shown, 0, 0), 1 + 49 % 15);
+}
+
 // A name longer than 12 characters is shown cut, and opened whole.
 TEST(DialogsLoad, LongNameIsShownCutAndOpenedWhole) {
   ScratchDirectory scratch("load_long_name");
