@@ -8,17 +8,12 @@
 #include "files/image_array.h"
 #include "platform/fatal_error.h"
 #include "platform/screen.h"
+#include "support/editor_screen.h"
 
 namespace pm {
 namespace {
 
-// A page in mode 9 with the editor's viewport, as while the editor runs.
-std::unique_ptr<Screen> EditorScreen() {
-  auto screen = std::make_unique<Screen>();
-  screen->SetScreen(kGraphicsScreenMode, 0, 0);
-  screen->SetViewport(0, 0, 599, 340);
-  return screen;
-}
+using test::EditorScreen;
 
 // Fills a rectangle with a pattern that uses every colour and differs from
 // one pixel to the next, so a shifted or mirrored transfer shows.

@@ -7,16 +7,12 @@
 
 #include "platform/fatal_error.h"
 #include "platform/screen.h"
+#include "support/editor_screen.h"
 
 namespace pm {
 namespace {
 
-std::unique_ptr<Screen> EditorScreen() {
-  auto screen = std::make_unique<Screen>();
-  screen->SetScreen(kGraphicsScreenMode, 0, 0);
-  screen->SetViewport(0, 0, 599, 340);
-  return screen;
-}
+using test::EditorScreen;
 
 // Fills the whole page, the parts outside the editor's viewport included.
 void FillWholePage(Screen& screen, int colour) {

@@ -9,20 +9,15 @@
 #include "platform/font.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
+#include "support/editor_screen.h"
 #include "support/page_text.h"
 
 namespace pm {
 namespace {
 
 using test::CellShows;
+using test::EditorScreen;
 using test::ReadCells;
-
-std::unique_ptr<Screen> EditorScreen() {
-  auto screen = std::make_unique<Screen>();
-  screen->SetScreen(kGraphicsScreenMode, 0, 0);
-  screen->SetViewport(0, 0, 599, 340);
-  return screen;
-}
 
 class CountingBell final : public Bell {
  public:

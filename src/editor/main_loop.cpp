@@ -34,7 +34,7 @@ constexpr int kNoCropStart = 999, kNoCropEnd = 0;
 // Interrupt 0x33 function 0: AX comes back non-zero when a driver and a
 // mouse answered.
 int DetectMouse(Machine& pc) {
-  std::int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  std::int16_t ax = mouse_function::kReset, bx = 0, cx = 0, dx = 0;
   pc.MouseCall(ax, bx, cx, dx);
   return ax != 0 ? 1 : 0;
 }

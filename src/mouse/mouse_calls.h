@@ -8,17 +8,6 @@
 
 namespace pm {
 
-namespace mouse_function {
-constexpr std::int16_t kShowCursor = 1;
-constexpr std::int16_t kHideCursor = 2;
-constexpr std::int16_t kPositionAndButtons = 3;
-constexpr std::int16_t kPressData = 5;
-constexpr std::int16_t kReleaseData = 6;
-constexpr std::int16_t kHorizontalRange = 7;
-constexpr std::int16_t kVerticalRange = 8;
-constexpr std::int16_t kMickeyRatio = 15;
-}  // namespace mouse_function
-
 // BX of a press-data request: which button's count to return (and restart).
 constexpr std::int16_t kLeftButton = 0;
 constexpr std::int16_t kRightButton = 1;

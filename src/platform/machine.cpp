@@ -18,7 +18,10 @@ constexpr EgaInformation kMonoEga{1, 3};
 constexpr EgaInformation kNoEga{0, 0x10};
 
 // Functions of interrupt 0x33 that read the pointer or buttons.
-bool IsMouseInputRead(std::int16_t function) { return function == 3 || function == 5 || function == 6; }
+bool IsMouseInputRead(std::int16_t function) {
+  return function == mouse_function::kPositionAndButtons || function == mouse_function::kPressData ||
+         function == mouse_function::kReleaseData;
+}
 
 }  // namespace
 

@@ -5,18 +5,7 @@
 namespace pm {
 namespace {
 
-// Function numbers in AX.
-enum Function : std::int16_t {
-  kReset = 0,
-  kShowCursor = 1,
-  kHideCursor = 2,
-  kPositionAndButtons = 3,
-  kPressData = 5,
-  kReleaseData = 6,
-  kHorizontalRange = 7,
-  kVerticalRange = 8,
-  kMickeyRatio = 15,
-};
+using namespace mouse_function;
 
 // Function 0's answer: AX = 0xFFFF (driver present), BX = number of buttons.
 constexpr std::int16_t kDriverPresent = -1;

@@ -10,6 +10,19 @@ namespace pm {
 
 enum class MouseButton { Left = 0, Right = 1 };
 
+// The driver's function numbers, passed in AX.
+namespace mouse_function {
+constexpr std::int16_t kReset = 0;
+constexpr std::int16_t kShowCursor = 1;
+constexpr std::int16_t kHideCursor = 2;
+constexpr std::int16_t kPositionAndButtons = 3;
+constexpr std::int16_t kPressData = 5;
+constexpr std::int16_t kReleaseData = 6;
+constexpr std::int16_t kHorizontalRange = 7;
+constexpr std::int16_t kVerticalRange = 8;
+constexpr std::int16_t kMickeyRatio = 15;
+}  // namespace mouse_function
+
 class MouseDriver {
  public:
   // installed = false is a PC without a driver: function 0 answers AX = 0 and
