@@ -23,6 +23,9 @@ class HostPort {
   // True while the drawing holds changes not yet saved; a host asks before it
   // lets a window close end the program.
   virtual bool HasUnsavedChanges() const = 0;
+  // True while keystrokes wait in the buffer: the program will find input
+  // without the host having to wait for any.
+  virtual bool KeysWaiting() const = 0;
 };
 
 // Thrown by a host from ReadInput or Wait to end the run: the script ran out,

@@ -77,6 +77,7 @@ class Machine final : public HostPort, public Bell {
   const Screen& Display() const override { return screen_; }
   const MouseDriver& Mouse() const override { return mouse_; }
   bool HasUnsavedChanges() const override { return unsavedChanges_ && unsavedChanges_(); }
+  bool KeysWaiting() const override { return keyboard_.Waiting(); }
 
   // Bell
   void Ring() override { Beep(); }

@@ -266,7 +266,11 @@ void WindowHost::ReadInput(HostPort& pc) {
   impl_->PresentIfDue(pc);
   impl_->bell->Idle(impl_->Now());
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(kMostIdleWaitMs, impl_->MsUntilFrame(pc)))) == 0) return;
+  // Keys typed faster than the program reads them are already in the
+  // buffer: take the queued events, but don't sleep before the program
+  // gets to them.
+  const int waitMs = pc.KeysWaiting() ? 0 : static_cast<int>(std::min(kMostIdleWaitMs, impl_->MsUntilFrame(pc)));
+  if (SDL_WaitEventTimeout(&event, waitMs) == 0) return;
   do {
     impl_->Handle(event, pc);
   } while (SDL_PollEvent(&event) != 0);
