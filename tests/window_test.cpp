@@ -17,6 +17,7 @@
 #include "peers/pcbasic.h"
 #include "peers/test_directory.h"
 #include "peers/x_session.h"
+#include "support/page_text.h"
 #include "support/scripted_run.h"
 
 namespace pm {
@@ -174,8 +175,9 @@ class WindowTest : public testing::Test {
   // page the scripted run starts with, so the editor is waiting for keys.
   void StartEditor(const fs::path& directory) {
     directory_ = directory;
-    ASSERT_TRUE(
-        editor_.Start({PM_PIXMASON}, directory, {display_->Environment(), LeakCheckOff()}, directory / "pixmason.log"));
+    std::vector<std::string> environment = display_->Environment();
+    environment.push_back(LeakCheckOff());
+    ASSERT_TRUE(editor_.Start({PM_PIXMASON}, directory, environment, directory / "pixmason.log"));
     ASSERT_TRUE(peers::PollUntil([&] { return (window_ = peers::FindWindow(*display_, kTitle)) != 0; }, kSettle))
         << "no window titled \"" << kTitle << "\"";
     peers::RunOn(*display_, "xdotool windowfocus --sync " + std::to_string(window_));
@@ -349,8 +351,10 @@ TEST_F(WindowTest, ClosingWithNothingUnsavedQuitsAtOnce) {
   EXPECT_EQ(editor_.ExitStatus(), 0);
 }
 
-// The question is the window system's own message box: Escape there (Cancel)
-// keeps the editor running, Enter (its default, Quit) ends it.
+// The question is the editor's own, on its message line over the shown
+// frame: no system dialog, font or window manager. Keys typed while it is
+// asked (other than the answer) and a second close request change nothing;
+// N and Esc go on where the user was, the mouse mode included; Y quits.
 TEST_F(WindowTest, ClosingWithUnsavedChangesAsksFirst) {
   StartEditor(FreshDirectory("close_unsaved"));
   KeyScript keys;
@@ -358,34 +362,48 @@ TEST_F(WindowTest, ClosingWithUnsavedChangesAsksFirst) {
   PressKeys(keys.Tokens());
   ASSERT_TRUE(WaitForPage(ScriptedPage(keys.Text(), "close_unsaved"))) << lastDifference_;
 
-  unsigned long box = 0;
+  const std::string question = "Your Image has NOT been saved, Continue with Close (Y/N)";
+  auto questionShown = [&] {
+    Page page;
+    return ReadPage(page) && test::ReadCells(page, 23, 1, static_cast<int>(question.size()), 7) == question;
+  };
   auto askToClose = [&] {
     ASSERT_TRUE(peers::CloseWindow(*display_, window_));
-    ASSERT_TRUE(peers::PollUntil(
-        [&] {
-          std::vector<unsigned long> dialogs = peers::DialogsOf(*display_, window_);
-          box = dialogs.empty() ? 0 : dialogs.front();
-          return box != 0;
-        },
-        kSettle))
-        << "no message box appeared";
+    ASSERT_TRUE(peers::PollUntil(questionShown, kSettle)) << "the question did not appear";
     EXPECT_FALSE(editor_.WaitForExit(0ms)) << "the editor quit without asking";
-    peers::RunOn(*display_, "xdotool windowfocus --sync " + std::to_string(box));
   };
 
-  askToClose();
-  Xdotool("key Escape");
-  ASSERT_TRUE(peers::PollUntil([&] { return peers::DialogsOf(*display_, window_).empty(); }, kSettle))
-      << "the message box stayed";
-  peers::RunOn(*display_, "xdotool windowfocus --sync " + std::to_string(window_));
-  PressKeys({"Right"});
-  keys.Key("Right");
-  ASSERT_TRUE(WaitForPage(ScriptedPage(keys.Text(), "close_unsaved_on"))) << "still editing: " << lastDifference_;
+  struct GoOn {
+    const char* answer;
+    std::vector<std::string> keysAfter;  // then typed to show the editor goes on
+    // The regions compared after the answer and after those keys: in the
+    // mouse mode the driver's arrow over the tablet is left out.
+    Region answered, goneOn;
+  };
+  const Region rightOfTablet = {400, 0, kPageWidth - 1, kPageHeight - 1};
+  const GoOn goOns[] = {{"n", {"Right"}, {}, {}}, {"Escape", {"F4"}, {}, rightOfTablet}, {"N", {}, rightOfTablet, {}}};
+  for (const GoOn& goOn : goOns) {
+    SCOPED_TRACE(goOn.answer);
+    askToClose();
+    // Neither these keys nor a second close may do anything: the page after
+    // the answer is the page before the question.
+    Xdotool("key --delay 15 Right space Down F10 Return x");
+    ASSERT_TRUE(peers::CloseWindow(*display_, window_));
+    Xdotool(std::string("key ") + goOn.answer);
+    ASSERT_TRUE(WaitForPage(ScriptedPage(keys.Text(), "close_answered"), goOn.answered))
+        << "after the answer: " << lastDifference_;
+    if (goOn.keysAfter.empty()) continue;
+    PressKeys(goOn.keysAfter);
+    for (const std::string& key : goOn.keysAfter) keys.Key(key);
+    ASSERT_TRUE(WaitForPage(ScriptedPage(keys.Text(), "close_still_editing"), goOn.goneOn))
+        << "still editing: " << lastDifference_;
+  }
 
+  // Now in the mouse mode: Y ends the program from there.
   askToClose();
-  Xdotool("key Return");
+  Xdotool("key y");
   ASSERT_TRUE(editor_.WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kSettle)))
-      << "the editor is still running after Quit was chosen";
+      << "the editor is still running after Y";
   EXPECT_EQ(editor_.ExitStatus(), 0);
 }
 

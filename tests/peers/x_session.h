@@ -101,17 +101,28 @@ class ChildProcess {
 };
 
 // Xvfb on a display number it picks itself and reports through -displayfd
-// once it accepts clients.
+// once it accepts clients. The server and every program run on it get a
+// home and XDG directories of their own under the log directory, so no
+// user's settings and no earlier run can change what a test sees.
 class VirtualDisplay {
  public:
   bool Start(const std::filesystem::path& logDirectory) {
     auto xvfb = FindOnPath("Xvfb");
     if (!xvfb) return false;
+    const std::filesystem::path home = logDirectory / "home";
+    variables_ = {"HOME=" + home.string()};
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+      const std::filesystem::path directory = home / name;
+      std::filesystem::create_directories(directory);
+      std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
+      variables_.push_back(std::string(name) + "=" + directory.string());
+    }
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
     bool started = server_.Start({xvfb->string(), "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
                                   "1600x1200x24", "-nolisten", "tcp", "-noreset"},
-                                 logDirectory, {}, logDirectory / "xvfb.log", pipeFds[1]);
+                                 logDirectory, variables_, logDirectory / "xvfb.log", pipeFds[1]);
     close(pipeFds[1]);
     std::string number;
     pollfd fd{pipeFds[0], POLLIN, 0};
@@ -123,21 +134,27 @@ class VirtualDisplay {
     close(pipeFds[0]);
     if (number.empty()) return false;
     name_ = ":" + number;
+    variables_.push_back("DISPLAY=" + name_);
     return true;
   }
   const std::string& Name() const { return name_; }
-  std::string Environment() const { return "DISPLAY=" + name_; }
+  // The environment of a program run on the display: DISPLAY, HOME and the
+  // XDG directories, as NAME=value entries.
+  const std::vector<std::string>& Environment() const { return variables_; }
 
  private:
   ChildProcess server_;
   std::string name_;
+  std::vector<std::string> variables_;
 };
 
 // Runs one program (with its arguments, shell-quoted) on `display`,
 // returning its standard output; the exit status goes to `status` when given.
 inline std::string RunOn(const VirtualDisplay& display, const std::string& command, int* status = nullptr) {
   // No tool may hang a test: xdotool's --sync waits have no end of their own.
-  std::string full = display.Environment() + " timeout 60 " + command + " 2>/dev/null";
+  std::string full = "env";
+  for (const std::string& variable : display.Environment()) full += " " + ShellQuote(variable);
+  full += " timeout 60 " + command + " 2>/dev/null";
   std::string output;
   FILE* pipe = popen(full.c_str(), "r");
   if (pipe == nullptr) return output;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/hosts/close_question.h"
 #include "platform/hosts/png_writer.h"
 #include "platform/hosts/window_bell.h"
 #include "platform/hosts/window_keys.h"
@@ -72,6 +73,7 @@ struct WindowHost::Impl {
     const MouseDriver& mouse = pc.Mouse();
     frame = pc.Display().ShownPage();
     OverlayMousePointer(mouse, frame);
+    if (askingToClose) OverlayCloseQuestion(frame);
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
@@ -126,28 +128,43 @@ struct WindowHost::Impl {
     forceFrame = true;
   }
 
-  // Closing the window with unsaved work asks first; a box that cannot be
-  // shown counts as the user's yes, since they did ask to close.
+  // Closing the window with unsaved work asks first, on the editor's own
+  // message line drawn over the shown frame. The program stays inside this
+  // input read until the answer, so its pages, its keyboard buffer and the
+  // screen it is on are exactly as they were when it goes on; the keys typed
+  // meanwhile are the question's, and a second close request while it is
+  // asked asks nothing more.
   void CloseRequested(const HostPort& pc) {
-    if (pc.HasUnsavedChanges()) {
-      const SDL_MessageBoxButtonData buttons[] = {
-          {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
-          {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
-      };
-      SDL_MessageBoxData box{};
-      box.flags = SDL_MESSAGEBOX_WARNING;
-      box.window = window;
-      box.title = kWindowTitle;
-      box.message = "The drawing has changes that are not saved. Quit and lose them?";
-      box.numbuttons = 2;
-      box.buttons = buttons;
-      int chosen = 1;
-      if (SDL_ShowMessageBox(&box, &chosen) == 0 && chosen != 1) {
-        forceFrame = true;
-        return;
+    if (!pc.HasUnsavedChanges()) throw RunEnded{RunEnded::Reason::WindowClosed};
+    askingToClose = true;
+    Present(pc);
+    std::optional<CloseAnswer> answer;
+    SDL_Event event;
+    while (!answer && SDL_WaitEvent(&event) != 0) {
+      switch (event.type) {
+        case SDL_KEYDOWN:
+          if (IsFullScreenToggle(event.key)) {
+            ToggleFullScreen();
+          } else if (const auto key = KeyStrokeOfKeyDown(event.key)) {
+            answer = CloseAnswerOf(*key);
+          }
+          break;
+        case SDL_TEXTINPUT:
+          for (const KeyStroke& key : TypedKeysOfText(event.text.text)) {
+            if (!answer) answer = CloseAnswerOf(key);
+          }
+          break;
+        case SDL_WINDOWEVENT:
+          forceFrame = true;
+          break;
+        default:
+          break;
       }
+      if (forceFrame) Present(pc);
     }
-    throw RunEnded{RunEnded::Reason::WindowClosed};
+    askingToClose = false;
+    if (answer == CloseAnswer::Quit) throw RunEnded{RunEnded::Reason::WindowClosed};
+    forceFrame = true;
   }
 
   // Handles one event; true when it put a key into the keyboard buffer.
@@ -214,6 +231,7 @@ struct WindowHost::Impl {
   bool forceFrame = true;
   bool fullScreen = false;
   bool suppressText = false;
+  bool askingToClose = false;
   bool pointerOverPicture = false;
   bool systemPointerHidden = false;
 };

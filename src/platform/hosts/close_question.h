@@ -1,0 +1,29 @@
+// The question a window close asks while the drawing has unsaved changes. It
+// is put on the editor's own message line in its own font and colours, but
+// only into the frame the host shows: the display pages, the keyboard buffer
+// and the screen being edited stay exactly as they were, so answering "N"
+// leaves the program where it was, whatever screen it is on.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace pm {
+
+constexpr std::string_view kCloseQuestion = "Your Image has NOT been saved, Continue with Close (Y/N)";
+
+// Paints the message line (row 23) of `frame` as the editor paints a
+// question there: the whole 60-column line blanked, then the question, in
+// text colour 7 on colour 0.
+void OverlayCloseQuestion(Page& frame);
+
+// The answer a keystroke gives: Y quits, N or Esc goes on; other keys are
+// no answer and are dropped without a sound, as the editor's own questions
+// drop them.
+enum class CloseAnswer { Quit, GoOn };
+std::optional<CloseAnswer> CloseAnswerOf(KeyStroke key);
+
+}  // namespace pm
