@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "files/image_array.h"
+#include "files/formats/image_array.h"
 #include "platform/screen.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "files/image_array.h"
-#include "files/memory_image_file.h"
+#include "files/formats/image_array.h"
+#include "files/formats/memory_image_file.h"
 #include "platform/screen.h"
 
 namespace {

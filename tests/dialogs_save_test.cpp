@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialogs_support.h"
-#include "files/source_program.h"
+#include "files/formats/source_program.h"
 #include "support/scripted_run.h"
 
 namespace pm::test {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "files/image_array.h"
-#include "files/memory_image_file.h"
+#include "files/formats/image_array.h"
+#include "files/formats/memory_image_file.h"
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
 #include "platform/screen.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/sprites.h"
-#include "files/image_array.h"
+#include "files/formats/image_array.h"
 #include "platform/screen.h"
 
 namespace pm::test {

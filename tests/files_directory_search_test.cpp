@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/directory_search.h"
+#include "files/formats/directory_search.h"
 #include "gtest/gtest.h"
 #include "support/scripted_run.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/line_input.h"
+#include "files/formats/line_input.h"
 #include "gtest/gtest.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "files/image_array.h"
-#include "files/memory_image_file.h"
+#include "files/formats/image_array.h"
+#include "files/formats/memory_image_file.h"
 #include "gtest/gtest.h"
 #include "platform/fatal_error.h"
 #include "support/scripted_run.h"

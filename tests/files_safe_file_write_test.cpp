@@ -2,7 +2,7 @@
 // cannot bring about for real (a full disk, a read-only mount, a quota).
 #include <cerrno>
 
-#include "files/safe_file_write.h"
+#include "files/formats/safe_file_write.h"
 #include "gtest/gtest.h"
 #include "platform/fatal_error.h"
 

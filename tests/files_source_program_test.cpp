@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "files/image_array.h"
-#include "files/source_program.h"
+#include "files/formats/image_array.h"
+#include "files/formats/source_program.h"
 #include "gtest/gtest.h"
 #include "platform/fatal_error.h"
 #include "support/scripted_run.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editor/editor_state.h"
-#include "files/image_array.h"
+#include "files/formats/image_array.h"
 #include "platform/screen.h"
 
 namespace pm::test {

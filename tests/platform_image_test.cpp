@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "files/image_array.h"
+#include "files/formats/image_array.h"
 #include "platform/fatal_error.h"
 #include "platform/screen.h"
 #include "support/editor_screen.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "files/image_array.h"
+#include "files/formats/image_array.h"
 #include "platform/machine.h"
 
 namespace pm {

@@ -8,7 +8,7 @@
 #include "editor/panels.h"
 #include "editor/tablet.h"
 #include "editor/work_area.h"
-#include "files/line_input.h"
+#include "files/formats/line_input.h"
 #include "mouse/preview.h"
 
 namespace pm {

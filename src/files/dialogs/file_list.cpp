@@ -1,7 +1,7 @@
 #include "files/dialogs/file_list.h"
 
 #include "editor/panels.h"
-#include "files/directory_search.h"
+#include "files/formats/directory_search.h"
 
 namespace pm {
 

@@ -7,7 +7,7 @@
 #include "editor/work_area.h"
 #include "files/dialogs/file_failure.h"
 #include "files/dialogs/file_list.h"
-#include "files/memory_image_file.h"
+#include "files/formats/memory_image_file.h"
 
 namespace pm {
 

@@ -8,10 +8,10 @@
 #include "editor/work_area.h"
 #include "files/dialogs/file_failure.h"
 #include "files/dialogs/save_exit_menu.h"
-#include "files/line_input.h"
-#include "files/memory_image_file.h"
-#include "files/safe_file_write.h"
-#include "files/source_program.h"
+#include "files/formats/line_input.h"
+#include "files/formats/memory_image_file.h"
+#include "files/formats/safe_file_write.h"
+#include "files/formats/source_program.h"
 
 namespace pm {
 

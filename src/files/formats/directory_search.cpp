@@ -1,4 +1,4 @@
-#include "files/directory_search.h"
+#include "files/formats/directory_search.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "files/image_array.h"
+#include "files/formats/image_array.h"
 
 namespace pm {
 namespace {

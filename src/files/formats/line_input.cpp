@@ -1,4 +1,4 @@
-#include "files/line_input.h"
+#include "files/formats/line_input.h"
 
 #include <string_view>
 

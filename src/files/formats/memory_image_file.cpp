@@ -1,4 +1,4 @@
-#include "files/memory_image_file.h"
+#include "files/formats/memory_image_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <limits>
 #include <string_view>
 
-#include "files/safe_file_write.h"
+#include "files/formats/safe_file_write.h"
 #include "platform/fatal_error.h"
 
 namespace pm {

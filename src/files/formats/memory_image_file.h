@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "files/file_error.h"
-#include "files/image_array.h"
+#include "files/formats/file_error.h"
+#include "files/formats/image_array.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-#include "files/safe_file_write.h"
+#include "files/formats/safe_file_write.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

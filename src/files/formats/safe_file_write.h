@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/file_error.h"
+#include "files/formats/file_error.h"
 
 namespace pm {
 

@@ -1,8 +1,8 @@
-#include "files/source_program.h"
+#include "files/formats/source_program.h"
 
 #include <string_view>
 
-#include "files/safe_file_write.h"
+#include "files/formats/safe_file_write.h"
 #include "platform/fatal_error.h"
 
 namespace pm {
