@@ -12,18 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "peers/key_script.h"
-#include "peers/pcbasic.h"
-#include "peers/test_directory.h"
-#include "support/scripted_run.h"
+#include "support/key_script.h"
+#include "support/pc_basic.h"
+#include "support/pixmason_process.h"
+#include "support/scratch_directory.h"
+#include "support/whole_file.h"
 
 namespace pm {
 namespace {
 
 namespace fs = std::filesystem;
-using peers::Cell;
-using peers::CellRect;
-using peers::KeyScript;
+using test::Cell;
+using test::CellRect;
+using test::KeyScript;
 
 constexpr int kImageWindowLeft = 426;
 constexpr int kImageWindowTop = 21;
@@ -33,7 +34,7 @@ constexpr int kPutX = 100;  // where the generated program shows its image
 constexpr int kPutY = 100;
 constexpr int kMemoryImageHeader = 7;
 
-bool HavePcBasic() { return peers::FindOnPath("pcbasic") && peers::FindOnPath("timeout"); }
+bool HavePcBasic() { return test::FindOnPath("pcbasic") && test::FindOnPath("timeout"); }
 
 // Pixels of a rectangle, row by row.
 std::vector<int> PagePixels(const Page& page, int x, int y, int width, int height) {
@@ -110,8 +111,8 @@ std::vector<Cell> Pattern(const CellRect& area, int (*colourOf)(int column, int 
 std::vector<Drawing> Drawings() {
   // Every colour, in an arrangement where neighbouring pixels differ in
   // several planes at once.
-  auto everyColour = [](int column, int row) { return (column * 7 + row * 3 + column / 8) % peers::kColours; };
-  auto diagonal = [](int column, int row) { return (column * 5 + row * 11) % peers::kColours; };
+  auto everyColour = [](int column, int row) { return (column * 7 + row * 3 + column / 8) % kColourCount; };
+  auto diagonal = [](int column, int row) { return (column * 5 + row * 11) % kColourCount; };
   // Painted around the saved rectangles, so a capture one pixel off shows.
   std::vector<Cell> oneCell = {{16, 10, 12}, {17, 10, 5}, {18, 10, 14}, {16, 11, 3}, {17, 11, 9},
                                {18, 11, 6},  {16, 12, 1}, {17, 12, 15}, {18, 12, 10}};
@@ -152,7 +153,7 @@ TEST_P(SavedProgramTest, ShowsTheSavedRectangleInBasic) {
   if (!HavePcBasic()) GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
   const Drawing& drawing = GetParam();
   const CellRect& rect = drawing.saved;
-  peers::TestDirectory scratch(std::string("basic_") + drawing.name);
+  test::ScratchDirectory scratch(std::string("basic_") + drawing.name, test::ScratchDirectory::Enter::No);
   const fs::path& directory = scratch.Path();
 
   KeyScript keys;
@@ -177,29 +178,29 @@ TEST_P(SavedProgramTest, ShowsTheSavedRectangleInBasic) {
   const int readWidth = rect.width + 2;
 
   // The generated program, numbered, with its declaration in GW-BASIC form.
-  std::string source = peers::ReadWholeFile(directory / (std::string(drawing.name) + ".bas"));
+  std::string source = test::ReadWholeFile(directory / (std::string(drawing.name) + ".bas"));
   ASSERT_FALSE(source.empty()) << "no " << drawing.name << ".bas was saved";
   std::vector<std::string> program;
-  for (const std::string& line : peers::SplitCrLfLines(source)) program.push_back(peers::ToGwBasicDeclaration(line));
-  auto readback = peers::PointReadback(kPutX, kPutY, rect.width, rect.height, 1, "BAS.TXT");
+  for (const std::string& line : test::SplitCrLfLines(source)) program.push_back(test::ToGwBasicDeclaration(line));
+  auto readback = test::PointReadback(kPutX, kPutY, rect.width, rect.height, 1, "BAS.TXT");
   program.insert(program.end(), readback.begin(), readback.end());
-  peers::BasicRun basRun = peers::RunBasic(directory, "FROMBAS.BAS", program);
-  EXPECT_TRUE(SamePixels(peers::ReadNumbers(directory / "BAS.TXT"), expected, readWidth))
+  test::BasicRun basRun = test::RunBasic(directory, "FROMBAS.BAS", program);
+  EXPECT_TRUE(SamePixels(test::ReadNumbers(directory / "BAS.TXT"), expected, readWidth))
       << "the .bas program in PC-BASIC; it printed:\n"
       << basRun.screenOutput;
 
   // The memory image's words, handed over as DATA and PUT the same way.
-  std::string image = peers::ReadWholeFile(directory / (std::string(drawing.name) + ".img"));
+  std::string image = test::ReadWholeFile(directory / (std::string(drawing.name) + ".img"));
   ASSERT_GT(image.size(), static_cast<std::size_t>(kMemoryImageHeader)) << "no " << drawing.name << ".img was saved";
   std::vector<std::int16_t> words = MemoryImageWords(image);
   std::vector<std::string> loader = {"DEFINT A-Z", "DIM A(1000)",
                                      "FOR I=0 TO " + std::to_string(words.size() - 1) + ":READ A(I):NEXT", "SCREEN 9",
                                      "PUT (" + std::to_string(kPutX) + "," + std::to_string(kPutY) + "),A,PSET"};
-  readback = peers::PointReadback(kPutX, kPutY, rect.width, rect.height, 1, "IMG.TXT");
+  readback = test::PointReadback(kPutX, kPutY, rect.width, rect.height, 1, "IMG.TXT");
   loader.insert(loader.end(), readback.begin(), readback.end());
-  for (const std::string& line : peers::DataLines(words)) loader.push_back(line);
-  peers::BasicRun imgRun = peers::RunBasic(directory, "FROMIMG.BAS", loader);
-  EXPECT_TRUE(SamePixels(peers::ReadNumbers(directory / "IMG.TXT"), expected, readWidth))
+  for (const std::string& line : test::DataLines(words)) loader.push_back(line);
+  test::BasicRun imgRun = test::RunBasic(directory, "FROMIMG.BAS", loader);
+  EXPECT_TRUE(SamePixels(test::ReadNumbers(directory / "IMG.TXT"), expected, readWidth))
       << "the .img words in PC-BASIC; it printed:\n"
       << imgRun.screenOutput;
 }
@@ -254,11 +255,11 @@ testing::AssertionResult TabletShows(const Page& page, const std::vector<int>& w
   const int crosshairBar = kCellSize / 2;
   int differing = 0;
   std::ostringstream first;
-  for (int row = 0; row < peers::kTabletRows; ++row) {
-    for (int column = 0; column < peers::kTabletColumns; ++column) {
+  for (int row = 0; row < kTabletRows; ++row) {
+    for (int column = 0; column < kTabletColumns; ++column) {
       const int x = 1 + column * kCellPitch;
       const int y = 1 + row * kCellPitch;
-      const int colour = window[row * peers::kTabletColumns + column];
+      const int colour = window[row * kTabletColumns + column];
       for (int dy = 0; dy < kCellSize; ++dy) {
         for (int dx = 0; dx < kCellSize; ++dx) {
           if (x == cursorX && y == cursorY && (dx == crosshairBar || dy == crosshairBar)) continue;
@@ -280,7 +281,7 @@ class GetInBasicTest : public testing::TestWithParam<Shape> {};
 TEST_P(GetInBasicTest, LoadsInTheEditorAsTheSamePixels) {
   if (!HavePcBasic()) GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
   const Shape& shape = GetParam();
-  peers::TestDirectory scratch(std::string("basic_") + shape.name);
+  test::ScratchDirectory scratch(std::string("basic_") + shape.name, test::ScratchDirectory::Enter::No);
   const fs::path& directory = scratch.Path();
   const int elements = 2 + 2 * shape.height * ((shape.width + 7) / 8);
 
@@ -294,11 +295,11 @@ TEST_P(GetInBasicTest, LoadsInTheEditorAsTheSamePixels) {
   program.push_back(get.str());
   program.push_back("OPEN \"WORDS.TXT\" FOR OUTPUT AS 2:FOR I=0 TO " + std::to_string(elements - 1) +
                     ":PRINT #2,A(I):NEXT:CLOSE 2");
-  auto readback = peers::PointReadback(originX, originY, shape.width, shape.height, 0, "POINTS.TXT");
+  auto readback = test::PointReadback(originX, originY, shape.width, shape.height, 0, "POINTS.TXT");
   program.insert(program.end(), readback.begin(), readback.end());
-  peers::BasicRun basic = peers::RunBasic(directory, "DRAW.BAS", program);
-  std::vector<int> words = peers::ReadNumbers(directory / "WORDS.TXT");
-  std::vector<int> shown = peers::ReadNumbers(directory / "POINTS.TXT");
+  test::BasicRun basic = test::RunBasic(directory, "DRAW.BAS", program);
+  std::vector<int> words = test::ReadNumbers(directory / "WORDS.TXT");
+  std::vector<int> shown = test::ReadNumbers(directory / "POINTS.TXT");
   ASSERT_EQ(words.size(), static_cast<std::size_t>(elements)) << basic.screenOutput;
   ASSERT_EQ(shown.size(), static_cast<std::size_t>(shape.width * shape.height)) << basic.screenOutput;
   ASSERT_EQ(words[0], shape.width);
@@ -319,11 +320,11 @@ TEST_P(GetInBasicTest, LoadsInTheEditorAsTheSamePixels) {
 
   KeyScript keys;
   keys.Key("F10").Key("F3").Key("Enter");
-  if (shape.width != peers::kTabletColumns || shape.height != peers::kTabletRows) {
+  if (shape.width != kTabletColumns || shape.height != kTabletRows) {
     keys.Key("Right", shape.right).Key("Down", shape.down).Key("Esc");
   }
   // Saved again whole, to compare the editor's own capture with GET's words.
-  const bool fullSize = shape.width == peers::kTabletColumns && shape.height == peers::kTabletRows;
+  const bool fullSize = shape.width == kTabletColumns && shape.height == kTabletRows;
   if (fullSize) keys.Key("F2").Crop({}).Type("A").Type("BACK").Key("Enter");
   keys.Key("Esc");
   test::BinaryRun run = test::RunPixmason(keys.Text(), "", directory.string());
@@ -331,20 +332,19 @@ TEST_P(GetInBasicTest, LoadsInTheEditorAsTheSamePixels) {
   ASSERT_TRUE(run.haveShot);
 
   // The image window: the shape where it was placed, background elsewhere.
-  std::vector<int> expected(peers::kTabletColumns * peers::kTabletRows, 0);
+  std::vector<int> expected(kTabletColumns * kTabletRows, 0);
   for (int row = 0; row < shape.height; ++row) {
     for (int column = 0; column < shape.width; ++column) {
-      expected[(row + shape.down) * peers::kTabletColumns + column + shape.right] = shown[row * shape.width + column];
+      expected[(row + shape.down) * kTabletColumns + column + shape.right] = shown[row * shape.width + column];
     }
   }
-  std::vector<int> window =
-      PagePixels(run.shot, kImageWindowLeft, kImageWindowTop, peers::kTabletColumns, peers::kTabletRows);
-  EXPECT_TRUE(SamePixels(window, expected, peers::kTabletColumns)) << "the image window";
+  std::vector<int> window = PagePixels(run.shot, kImageWindowLeft, kImageWindowTop, kTabletColumns, kTabletRows);
+  EXPECT_TRUE(SamePixels(window, expected, kTabletColumns)) << "the image window";
 
   EXPECT_TRUE(TabletShows(run.shot, expected, std::stoi(run.report["cursorX"]), std::stoi(run.report["cursorY"])));
 
   if (fullSize) {
-    std::string back = peers::ReadWholeFile(directory / "BACK.img");
+    std::string back = test::ReadWholeFile(directory / "BACK.img");
     ASSERT_EQ(back.size(), static_cast<std::size_t>(kMemoryImageHeader + length));
     std::vector<std::int16_t> saved = MemoryImageWords(back);
     std::vector<int> capture(saved.begin(), saved.begin() + elements);

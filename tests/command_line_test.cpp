@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/scripted_run.h"
+#include "support/pixmason_process.h"
 
 namespace pm {
 namespace {

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "dialogs_support.h"
+#include "support/key_script.h"
+#include "support/panel_text.h"
+#include "support/scratch_directory.h"
 #include "support/scripted_run.h"
+#include "support/shot_reader.h"
 
 namespace pm::test {
 namespace {

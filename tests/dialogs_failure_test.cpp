@@ -10,8 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogs_support.h"
+#include "support/image_files.h"
+#include "support/key_script.h"
+#include "support/page_checks.h"
+#include "support/panel_text.h"
+#include "support/scratch_directory.h"
 #include "support/scripted_run.h"
+#include "support/shot_reader.h"
+#include "support/whole_file.h"
 
 namespace pm::test {
 namespace {
@@ -24,7 +30,7 @@ std::map<std::string, std::string> DirectoryContents(const std::string& director
   std::map<std::string, std::string> contents;
   for (const auto& entry : fs::directory_iterator(directory)) {
     if (entry.path().extension() == ".png") continue;
-    contents[entry.path().filename().string()] = entry.is_directory() ? "<dir>" : ReadFileBytes(entry.path());
+    contents[entry.path().filename().string()] = entry.is_directory() ? "<dir>" : ReadWholeFile(entry.path());
   }
   return contents;
 }
@@ -55,7 +61,7 @@ TEST_P(DialogsFailedSave, ShowsTheMessageAndLosesNothing) {
     if (bytes == "<dir>") {
       fs::create_directory(name);
     } else {
-      WriteFileBytes(name, bytes);
+      WriteWholeFile(name, bytes);
     }
   }
   const PausedRun paused = RunScriptRecordingPauses(PaintScript(kSampleDrawing) + "F10 shot:before.png F2 Esc " +
@@ -116,7 +122,7 @@ class FileSizeLimit {
 TEST(DialogsFullDisk, SaveKeepsTheEarlierFile) {
   ScratchDirectory scratch("failed_save_disk_full");
   RunScript("F10 F2 " + Repeat("Right", 39) + Repeat("Down", 29) + "Esc \"A\" \"CAT\" Enter Esc");
-  const std::string earlier = ReadFileBytes("CAT.img");
+  const std::string earlier = ReadWholeFile("CAT.img");
   ASSERT_EQ(earlier.size(), 23u);
   const ScriptedRun unsaved = RunScript(PaintScript(kSampleDrawing) + "F10 Esc");
 
@@ -158,7 +164,7 @@ class DialogsFailedLoad : public testing::TestWithParam<LoadFailure> {};
 TEST_P(DialogsFailedLoad, RefusesTheFileBeforeDrawingAnything) {
   const LoadFailure& c = GetParam();
   ScratchDirectory scratch(std::string("failed_load_") + c.name);
-  WriteFileBytes("BAD.img", c.file);
+  WriteWholeFile("BAD.img", c.file);
   const PausedRun paused =
       RunScriptRecordingPauses(PaintScript(kSampleDrawing) +
                                "F10 F2 Esc \"B\" \"KEEP\" Enter Enter shot:before.png F3 Enter shot:after.png Esc");
@@ -202,7 +208,7 @@ TEST(DialogsLoadLimits, LargestImagesTheDataHoldsLoad) {
         limit.width, limit.height, std::vector<std::uint8_t>(static_cast<std::size_t>(limit.width) * limit.height, 6));
     std::vector<std::uint8_t> data;
     for (int i = 0; i < bytes; ++i) data.push_back(ImageByte(image, i));
-    WriteFileBytes("EDGE.img", MemoryImageBytes(bytes, data));
+    WriteWholeFile("EDGE.img", MemoryImageBytes(bytes, data));
     const PausedRun paused = RunScriptRecordingPauses("F10 F3 Enter Esc Esc");
     EXPECT_EQ(paused.messages, std::vector<std::string>{"Load Complete"});
     EXPECT_EQ(paused.run.result.beeps, 0);

@@ -6,8 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogs_support.h"
+#include "support/image_files.h"
+#include "support/key_script.h"
+#include "support/page_checks.h"
+#include "support/panel_text.h"
+#include "support/scratch_directory.h"
 #include "support/scripted_run.h"
+#include "support/shot_reader.h"
+#include "support/whole_file.h"
 
 namespace pm::test {
 namespace {
@@ -70,7 +76,7 @@ TEST(DialogsLoad, ListOfTwoNamesMovesTheHighlightAndStopsAtTheLast) {
   ScratchDirectory scratch("load_list_two");
   WriteImageFile("DOG.img", 1, 1, {2});
   WriteImageFile("CAT.img", 1, 1, {1});
-  WriteFileBytes("NOTES.bas", "not an image\r\n");
+  WriteWholeFile("NOTES.bas", "not an image\r\n");
   const ScriptedRun run = RunScript("F10 F3 shot:list.png Down shot:down.png Down shot:still.png Esc");
   EXPECT_EQ(run.result.beeps, 0);
 

@@ -7,8 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogs_support.h"
+#include "support/image_files.h"
+#include "support/key_script.h"
+#include "support/page_checks.h"
+#include "support/panel_text.h"
+#include "support/pixmason_process.h"
+#include "support/scratch_directory.h"
 #include "support/scripted_run.h"
+#include "support/shot_reader.h"
 
 namespace pm::test {
 namespace {

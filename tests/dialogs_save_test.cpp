@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogs_support.h"
 #include "files/formats/source_program.h"
+#include "support/key_script.h"
+#include "support/page_checks.h"
+#include "support/panel_text.h"
+#include "support/scratch_directory.h"
 #include "support/scripted_run.h"
+#include "support/shot_reader.h"
+#include "support/whole_file.h"
 
 namespace pm::test {
 namespace {
@@ -16,12 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // A few cells in several colours, the corners of the tablet among them.
-const std::vector<PaintedCell> kDrawing = {{0, 0, 4},   {1, 0, 4},  {39, 0, 9},  {20, 15, 15},
-                                           {21, 15, 8}, {0, 29, 2}, {39, 29, 14}};
+const std::vector<Cell> kDrawing = {{0, 0, 4},   {1, 0, 4},  {39, 0, 9},  {20, 15, 15},
+                                    {21, 15, 8}, {0, 29, 2}, {39, 29, 14}};
 
-std::vector<std::uint8_t> WindowPixels(const std::vector<PaintedCell>& cells) {
+std::vector<std::uint8_t> WindowPixels(const std::vector<Cell>& cells) {
   std::vector<std::uint8_t> pixels(40 * 30, 0);
-  for (const PaintedCell& cell : cells) pixels[cell.row * 40 + cell.column] = static_cast<std::uint8_t>(cell.colour);
+  for (const Cell& cell : cells) pixels[cell.row * 40 + cell.column] = static_cast<std::uint8_t>(cell.colour);
   return pixels;
 }
 
@@ -54,7 +59,7 @@ TEST(DialogsSave, WholeWindowImageFileHoldsTheDrawingAndAZeroTail) {
   EXPECT_EQ(run.result.state.imageSaved, 1);
   EXPECT_EQ(run.result.beeps, 0);
 
-  const std::string file = ReadFileBytes("WHOLE.img");
+  const std::string file = ReadWholeFile("WHOLE.img");
   ASSERT_EQ(file.size(), 1215u);
   EXPECT_EQ(file.substr(0, 1), "\xFD");
   EXPECT_EQ(file.substr(3, 4), std::string("\x00\x00\xB8\x04", 4));
@@ -94,10 +99,10 @@ TEST_P(DialogsSaveOptions, WriteTheChosenFilesWithTheSameImage) {
 
   const ImageArray buffer = BufferHolding(PackImage(40, 30, WindowPixels(kDrawing)));
   if (c.imageFile) {
-    EXPECT_EQ(ReadFileBytes("CAT.img").substr(7, 604), ImageBytes(buffer).substr(0, 604));
+    EXPECT_EQ(ReadWholeFile("CAT.img").substr(7, 604), ImageBytes(buffer).substr(0, 604));
   }
   if (c.sourceProgram) {
-    EXPECT_EQ(ReadFileBytes("CAT.bas"), SourceProgramText("IMAGE", buffer, 302));
+    EXPECT_EQ(ReadWholeFile("CAT.bas"), SourceProgramText("IMAGE", buffer, 302));
   }
 }
 
@@ -130,10 +135,10 @@ TEST(DialogsSave, OneCellBoxGivesTheSmallestFiles) {
       "\x01\x00\x01\x00\x80\x00\x00\x80"
       "\x00\x00\x00\x00\x00\x00\x00\x00",
       23);
-  const std::string file = ReadFileBytes("ONE.img");
+  const std::string file = ReadWholeFile("ONE.img");
   ASSERT_EQ(file.size(), 23u);
   EXPECT_EQ(file.substr(0, 1) + file.substr(3), expected.substr(0, 1) + expected.substr(3));
-  const std::string program = ReadFileBytes("ONE.bas");
+  const std::string program = ReadWholeFile("ONE.bas");
   EXPECT_NE(program.find("DIM IMAGE( 5 ) AS INTEGER\r\n"), std::string::npos);
   EXPECT_EQ(program, SourceProgramText("IMAGE", BufferHolding(PackImage(1, 1, {9})), 4));
 }
@@ -157,7 +162,7 @@ TEST(DialogsSave, NameFieldsFollowTheirPrompts) {
   EXPECT_EQ(MessageLine(array, 14), "Enter name of image array (Up to 8 Characters)? IMAGE       ");
 
   // "S" overwrote the first letter of the array name.
-  EXPECT_NE(ReadFileBytes("CAT.bas").find("DIM SMAGE( 303 ) AS INTEGER\r\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile("CAT.bas").find("DIM SMAGE( 303 ) AS INTEGER\r\n"), std::string::npos);
   EXPECT_EQ(run.result.state.imageSaved, 1);
 }
 
@@ -176,8 +181,8 @@ TEST(DialogsSave, MenuStaysOpenAndTheBoxIsRemoved) {
     EXPECT_EQ(PanelRows(after), kSaveExitPanel);
     EXPECT_EQ(MessageLine(after), std::string(60, ' '));
   }
-  EXPECT_EQ(ReadFileBytes("ONE.img").size(), 7u + 4u * ImageArrayElements(32, 30));
-  EXPECT_EQ(ReadFileBytes("TWO.img").size(), 1215u);
+  EXPECT_EQ(ReadWholeFile("ONE.img").size(), 7u + 4u * ImageArrayElements(32, 30));
+  EXPECT_EQ(ReadWholeFile("TWO.img").size(), 1215u);
 }
 
 }  // namespace

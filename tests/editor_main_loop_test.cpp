@@ -6,7 +6,8 @@
 #include <string>
 
 #include "editor/editor_state.h"
-#include "editor_test_support.h"
+#include "support/key_script.h"
+#include "support/page_checks.h"
 #include "support/scripted_run.h"
 
 namespace pm::test {

@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor_test_support.h"
+#include "support/page_checks.h"
+#include "support/pixmason_process.h"
 #include "support/scripted_run.h"
 
 namespace pm::test {

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "editor_test_support.h"
+#include "support/key_script.h"
+#include "support/page_checks.h"
 #include "support/scripted_run.h"
 
 namespace pm::test {
@@ -23,14 +24,14 @@ std::string MoveScript(int fromX, int fromY, int x, int y) {
   return script;
 }
 
-struct Cell {
+struct PixelCell {
   int x, y, colour;
 };
 
-std::string PaintScript(const std::vector<Cell>& cells) {
+std::string PaintAtOrigins(const std::vector<PixelCell>& cells) {
   std::string script;
   int cursorX = 1, cursorY = 1, colour = 0;
-  for (const Cell& cell : cells) {
+  for (const PixelCell& cell : cells) {
     if (cell.colour != colour) {
       script += ChooseColourScript(cell.colour, colour);
       colour = cell.colour;
@@ -45,14 +46,14 @@ std::string PaintScript(const std::vector<Cell>& cells) {
 // Checks every cell and every image-window pixel: the listed cells in their
 // colours, all others in `background`; the crosshair XORed over its cell;
 // every grid line grey.
-void ExpectDrawing(const ScriptedRun& run, const std::vector<Cell>& cells, int background) {
+void ExpectDrawing(const ScriptedRun& run, const std::vector<PixelCell>& cells, int background) {
   const Page& page = run.shown;
   const EditorState& state = run.result.state;
   for (int i = 0; i < 40; ++i) {
     for (int j = 0; j < 30; ++j) {
       const int x = 1 + 10 * i, y = 1 + 10 * j;
       int colour = background;
-      for (const Cell& cell : cells) {
+      for (const PixelCell& cell : cells) {
         if (cell.x == x && cell.y == y) {
           colour = cell.colour;
         }
@@ -76,9 +77,9 @@ void ExpectDrawing(const ScriptedRun& run, const std::vector<Cell>& cells, int b
 TEST(Tablet, CellsSetInSeveralColoursAreMirroredInTheImageWindow) {
   // The corners map to the window's corners: (1, 1) to (426, 21), (391, 291)
   // to (465, 50).
-  const std::vector<Cell> cells = {{1, 1, 4},     {391, 291, 4}, {391, 1, 14},   {1, 291, 14},
-                                   {201, 151, 9}, {211, 151, 2}, {201, 161, 15}, {101, 51, 7}};
-  const ScriptedRun run = RunScript(PaintScript(cells) + "Right");
+  const std::vector<PixelCell> cells = {{1, 1, 4},     {391, 291, 4}, {391, 1, 14},   {1, 291, 14},
+                                        {201, 151, 9}, {211, 151, 2}, {201, 161, 15}, {101, 51, 7}};
+  const ScriptedRun run = RunScript(PaintAtOrigins(cells) + "Right");
   EXPECT_EQ(run.result.beeps, 0);
   EXPECT_EQ(run.result.state.imageSaved, 0);
   ExpectDrawing(run, cells, 0);
@@ -99,7 +100,7 @@ TEST(Tablet, F3WithColourTwoOnAFreshDrawingRepaintsEveryCellAndPixel) {
 TEST(Tablet, ACellPaintedInTheOldBackgroundIsRepaintedLikeAnEmptyOne) {
   // (11, 1) is painted in colour 0 while the background is 0, (21, 1) in 4;
   // then the background becomes 1 (three steps up from 4).
-  const std::string script = PaintScript({{11, 1, 0}, {21, 1, 4}}) + "F3 Up Up Up Esc";
+  const std::string script = PaintAtOrigins({{11, 1, 0}, {21, 1, 4}}) + "F3 Up Up Up Esc";
   const ScriptedRun run = RunScript(script);
   EXPECT_EQ(run.result.state.backgroundColour, 1);
   EXPECT_EQ(run.result.state.imageSaved, 0);
@@ -116,8 +117,9 @@ TEST(Tablet, RepaintJudgesByTheOldBackgroundAfterEarlierChanges) {
 }
 
 TEST(Tablet, F3ToTheBackgroundItAlreadyHasTouchesNothing) {
-  const ScriptedRun before = RunScript(PaintScript({{11, 11, 0}, {21, 11, 12}}));
-  const ScriptedRun after = RunScript(PaintScript({{11, 11, 0}, {21, 11, 12}}) + ChooseColourScript(0, 12) + "F3 Esc");
+  const ScriptedRun before = RunScript(PaintAtOrigins({{11, 11, 0}, {21, 11, 12}}));
+  const ScriptedRun after =
+      RunScript(PaintAtOrigins({{11, 11, 0}, {21, 11, 12}}) + ChooseColourScript(0, 12) + "F3 Esc");
   EXPECT_EQ(after.result.state.backgroundColour, 0);
   EXPECT_EQ(after.result.beeps, 0);
   // Only the current-colour box differs: it showed 12 before the choice of 0.

@@ -20,12 +20,17 @@
 #include <string>
 #include <vector>
 
-#include "dialogs_support.h"
-#include "hardening_checks.h"
-#include "hardening_screens.h"
+#include "app/program.h"
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
-#include "support/scripted_run.h"
+#include "support/editor_invariants.h"
+#include "support/image_files.h"
+#include "support/key_script.h"
+#include "support/page_checks.h"
+#include "support/panel_text.h"
+#include "support/scratch_directory.h"
+#include "support/watchdog.h"
+#include "support/whole_file.h"
 
 namespace pm::test {
 namespace {
@@ -34,12 +39,7 @@ namespace fs = std::filesystem;
 
 constexpr auto kLongestRun = std::chrono::seconds(20);
 
-const std::vector<PaintedCell> kDrawing = {{0, 0, 4}, {7, 3, 15}, {39, 0, 9}, {20, 15, 8}, {0, 29, 2}, {39, 29, 14}};
-
-const std::vector<std::string> kSaveExitPanel = {"      HELP       ", "<F1> Help        ", "<F2> Save Image  ",
-                                                 "<F3> Load Image  ", "<F4> Exit / Quit ", "                 ",
-                                                 "                 ", "                 ", "                 ",
-                                                 "                 ", "                 ", "<ESC> Return     "};
+const std::vector<Cell> kDrawing = {{0, 0, 4}, {7, 3, 15}, {39, 0, 9}, {20, 15, 8}, {0, 29, 2}, {39, 29, 14}};
 
 // A small tmpfs mounted over a fresh directory, made the current directory.
 // Mounting needs root and a kernel that lets this process mount; where it
@@ -183,7 +183,7 @@ std::map<std::string, std::string> Contents() {
   for (const auto& entry : fs::directory_iterator(".")) {
     const std::string name = entry.path().filename().string();
     if (name == "filler") continue;
-    contents[name] = entry.is_directory() ? "<dir>" : ReadFileBytes(name);
+    contents[name] = entry.is_directory() ? "<dir>" : ReadWholeFile(name);
   }
   return contents;
 }
@@ -246,8 +246,8 @@ TEST_P(FileFailureSave, ShowsTheMessageAndLosesNothing) {
     disk = std::make_unique<TinyDisk>(scratch.Path());
     if (!disk->Mounted()) GTEST_SKIP() << "no tmpfs could be mounted here: " << disk->WhyNot();
   }
-  WriteFileBytes("CAT.img", kEarlierImageBytes);
-  WriteFileBytes("CAT.bas", kEarlierProgram);
+  WriteWholeFile("CAT.img", kEarlierImageBytes);
+  WriteWholeFile("CAT.bas", kEarlierProgram);
   const std::map<std::string, std::string> earlier = Contents();
   const std::string workingDirectory = fs::current_path().string();
   const auto breakIt = [&] {
@@ -321,7 +321,7 @@ TEST_P(FileFailureLoad, ShowsTheMessageAndLosesNothing) {
   ExpectTheMenuAsBefore(run, triggers[0].seen, c.message);
   EXPECT_EQ(run.result.state.imageSaved, 1);
   if (c.directoryStays) {
-    EXPECT_EQ(ReadFileBytes("KEEP.img"), ImageFileOf(triggers[0].seen));
+    EXPECT_EQ(ReadWholeFile("KEEP.img"), ImageFileOf(triggers[0].seen));
   }
 }
 

@@ -10,7 +10,7 @@
 
 #include "files/formats/directory_search.h"
 #include "gtest/gtest.h"
-#include "support/scripted_run.h"
+#include "support/scratch_directory.h"
 
 namespace pm {
 namespace {

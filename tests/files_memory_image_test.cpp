@@ -20,19 +20,15 @@
 #include "files/formats/memory_image_file.h"
 #include "gtest/gtest.h"
 #include "platform/fatal_error.h"
-#include "support/scripted_run.h"
+#include "support/scratch_directory.h"
+#include "support/whole_file.h"
 
 namespace pm {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using test::ReadWholeFile;
+using test::WriteWholeFile;
 
 std::vector<std::string> DirectoryEntries() {
   std::vector<std::string> names;
@@ -68,7 +64,7 @@ TEST(MemoryImageFile, SavedSizesHeaderAndZeroTail) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     const ImageArray buffer = CapturedBuffer(c.width, c.height);
     ASSERT_FALSE(SaveMemoryImage("SHAPE.img", buffer, 4 * c.elements));
-    const std::string file = ReadBytes("SHAPE.img");
+    const std::string file = ReadWholeFile("SHAPE.img");
     ASSERT_EQ(file.size(), c.bytes);
 
     EXPECT_EQ(Byte(file, 0), 0xFD);
@@ -93,15 +89,15 @@ TEST(MemoryImageFile, SavedSizesHeaderAndZeroTail) {
 TEST(MemoryImageFile, WholeWindowHeaderBytes) {
   test::ScratchDirectory scratch("memory_image_header");
   ASSERT_FALSE(SaveMemoryImage("FULL.img", CapturedBuffer(40, 30), 1208));
-  const std::string head = ReadBytes("FULL.img").substr(0, 11);
+  const std::string head = ReadWholeFile("FULL.img").substr(0, 11);
   EXPECT_EQ(head, std::string("\xFD\x3C\x1F\x00\x00\xB8\x04\x28\x00\x1E\x00", 11));
 }
 
 TEST(MemoryImageFile, SavingOverALongerFileLeavesExactlyTheNewBytes) {
   test::ScratchDirectory scratch("memory_image_replace");
-  WriteBytes("DOT.img", std::string(3000, '\x77'));
+  WriteWholeFile("DOT.img", std::string(3000, '\x77'));
   ASSERT_FALSE(SaveMemoryImage("DOT.img", CapturedBuffer(1, 1), 16));
-  const std::string file = ReadBytes("DOT.img");
+  const std::string file = ReadWholeFile("DOT.img");
   EXPECT_EQ(file.size(), 23u);
   EXPECT_EQ(file.find('\x77'), std::string::npos);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"DOT.img"});
@@ -115,7 +111,7 @@ TEST(MemoryImageFile, PermissionsOfNewAndReplacedFiles) {
   ASSERT_FALSE(created);
   EXPECT_EQ(fs::status("NEW.img").permissions(), fs::perms(0640));
 
-  WriteBytes("OLD.img", "x");
+  WriteWholeFile("OLD.img", "x");
   fs::permissions("OLD.img", fs::perms(0604));
   ASSERT_FALSE(SaveMemoryImage("OLD.img", CapturedBuffer(1, 1), 16));
   EXPECT_EQ(fs::status("OLD.img").permissions(), fs::perms(0604));
@@ -144,7 +140,7 @@ TEST(MemoryImageFile, TypeSegmentAndOffsetDoNotChangeTheLoad) {
   test::ScratchDirectory scratch("memory_image_header_variants");
   const ImageArray saved = CapturedBuffer(9, 9);
   ASSERT_FALSE(SaveMemoryImage("REF.img", saved, 152));
-  const std::string reference = ReadBytes("REF.img");
+  const std::string reference = ReadWholeFile("REF.img");
   ImageArray expected(kImageBufferElements, 0);
   ASSERT_FALSE(LoadMemoryImage("REF.img", expected));
 
@@ -154,7 +150,7 @@ TEST(MemoryImageFile, TypeSegmentAndOffsetDoNotChangeTheLoad) {
       std::string("\xFD\x3C\x1F\x10\x02", 5),  // another offset
   };
   for (const std::string& head : headers) {
-    WriteBytes("ODD.img", head + reference.substr(5));
+    WriteWholeFile("ODD.img", head + reference.substr(5));
     ImageArray loaded(kImageBufferElements, 0);
     ASSERT_FALSE(LoadMemoryImage("ODD.img", loaded));
     EXPECT_EQ(loaded, expected);
@@ -186,7 +182,7 @@ TEST(MemoryImageFile, LoadRefusalsLeaveTheBufferUntouched) {
   fs::create_directory("DIR.img");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!c.contents.empty()) WriteBytes(c.name, c.contents);
+    if (!c.contents.empty()) WriteWholeFile(c.name, c.contents);
     ImageArray buffer(kImageBufferElements, 0x5A5A);
     const FileResult result = LoadMemoryImage(c.name, buffer);
     ASSERT_TRUE(result);
@@ -197,7 +193,7 @@ TEST(MemoryImageFile, LoadRefusalsLeaveTheBufferUntouched) {
 
   // The largest length that fits fills the whole buffer; extra bytes in the
   // file are not read.
-  WriteBytes("FULL.img", image(kImageBufferBytes, kImageBufferBytes + 10));
+  WriteWholeFile("FULL.img", image(kImageBufferBytes, kImageBufferBytes + 10));
   ImageArray buffer(kImageBufferElements, 0);
   ASSERT_FALSE(LoadMemoryImage("FULL.img", buffer));
   EXPECT_EQ(buffer, ImageArray(kImageBufferElements, 0x1111));
@@ -242,7 +238,7 @@ TEST(MemoryImageFile, SaveRefusesALengthBeyondTheBuffer) {
 class FailedSave : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteBytes("KEEP.img", earlier_);
+    WriteWholeFile("KEEP.img", earlier_);
     entries_ = DirectoryEntries();
   }
   // The save failed with `message`, the earlier file is as it was and no
@@ -251,7 +247,7 @@ class FailedSave : public ::testing::Test {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->message, message);
     EXPECT_FALSE(result->detail.empty());
-    EXPECT_EQ(ReadBytes("KEEP.img"), earlier_);
+    EXPECT_EQ(ReadWholeFile("KEEP.img"), earlier_);
     EXPECT_EQ(DirectoryEntries(), entries_);
   }
 

@@ -12,15 +12,13 @@
 #include "files/formats/source_program.h"
 #include "gtest/gtest.h"
 #include "platform/fatal_error.h"
-#include "support/scripted_run.h"
+#include "support/scratch_directory.h"
+#include "support/whole_file.h"
 
 namespace pm {
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadWholeFile;
 
 // The program's lines without their CR LF; fails the test on a bare LF or a
 // last line without its end.
@@ -74,7 +72,7 @@ TEST(SourceProgram, WorkedExampleByteForByte) {
 
   test::ScratchDirectory scratch("source_program_example");
   ASSERT_FALSE(WriteSourceProgram("IMAGE.bas", "IMAGE", kWhiteSquare, 6));
-  EXPECT_EQ(ReadBytes("IMAGE.bas"), expected);
+  EXPECT_EQ(ReadWholeFile("IMAGE.bas"), expected);
 }
 
 TEST(SourceProgram, AssignmentLinesForTheSmallestAndLargestCaptures) {
@@ -155,14 +153,14 @@ TEST(SourceProgram, SecondWriteReplacesTheFirst) {
   ASSERT_FALSE(WriteSourceProgram("TWICE.bas", "LONGNAME", full, 302));
   const std::string second = SourceProgramText("IMAGE", kWhiteSquare, 6);
   ASSERT_FALSE(WriteSourceProgram("TWICE.bas", "IMAGE", kWhiteSquare, 6));
-  EXPECT_EQ(ReadBytes("TWICE.bas"), second);
+  EXPECT_EQ(ReadWholeFile("TWICE.bas"), second);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(SourceProgram, RefusedWritesLeaveTheEarlierFile) {
   test::ScratchDirectory scratch("source_program_refused");
   ASSERT_FALSE(WriteSourceProgram("KEEP.bas", "IMAGE", kWhiteSquare, 6));
-  const std::string earlier = ReadBytes("KEEP.bas");
+  const std::string earlier = ReadWholeFile("KEEP.bas");
   std::filesystem::create_directory("DIR.bas");
 
   struct Case {
@@ -181,7 +179,7 @@ TEST(SourceProgram, RefusedWritesLeaveTheEarlierFile) {
     ASSERT_TRUE(result) << c.fileName << " " << c.elementCount;
     EXPECT_EQ(result->message, c.message);
   }
-  EXPECT_EQ(ReadBytes("KEEP.bas"), earlier);
+  EXPECT_EQ(ReadWholeFile("KEEP.bas"), earlier);
   EXPECT_TRUE(std::filesystem::is_empty("DIR.bas"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2);
 }

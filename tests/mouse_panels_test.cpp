@@ -13,7 +13,10 @@
 #include "app/program.h"
 #include "platform/hosts/scripted_host.h"
 #include "support/page_text.h"
+#include "support/panel_text.h"
+#include "support/scratch_directory.h"
 #include "support/scripted_run.h"
+#include "support/shot_reader.h"
 
 namespace pm::test {
 namespace {

@@ -16,12 +16,14 @@
 #include <sstream>
 
 #include "app/program.h"
-#include "hardening_checks.h"
-#include "hardening_screens.h"
-#include "hardening_session.h"
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
-#include "support/scripted_run.h"
+#include "support/editor_invariants.h"
+#include "support/random_script.h"
+#include "support/scratch_directory.h"
+#include "support/screen_reader.h"
+#include "support/watchdog.h"
+#include "support/whole_file.h"
 
 namespace pm::test {
 namespace {
@@ -62,11 +64,6 @@ const char* const kEveryScreen[] = {
     "main loop",       "help",      "chooser",    "mouse mode",   "mouse colour choice", "utilities", "preview",
     "character entry", "Save/Exit", "crop lines", "save options", "name fields",         "load list", "positioning"};
 
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // Every entry of the directory must be an image or a program a save wrote:
 // no temporary file left behind, nothing half written.
 void CheckSavedFiles(const std::string& directory, long& filesChecked) {
@@ -78,9 +75,9 @@ void CheckSavedFiles(const std::string& directory, long& filesChecked) {
     } else if (name.front() == '.') {
       fault = "a temporary file left behind";
     } else if (name.ends_with(".img")) {
-      fault = CheckImageFile(ReadWhole(entry.path()));
+      fault = CheckImageFile(ReadWholeFile(entry.path()));
     } else if (name.ends_with(".bas")) {
-      fault = CheckSourceProgram(ReadWhole(entry.path()));
+      fault = CheckSourceProgram(ReadWholeFile(entry.path()));
     } else {
       fault = "a file no save writes";
     }

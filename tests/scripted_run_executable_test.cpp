@@ -8,7 +8,10 @@
 #include <string>
 
 #include "platform/hosts/png_writer.h"
-#include "support/scripted_run.h"
+#include "support/pixmason_process.h"
+#include "support/scratch_directory.h"
+#include "support/shot_reader.h"
+#include "support/whole_file.h"
 
 namespace pm {
 namespace {
@@ -16,16 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 using test::BinaryRun;
 using test::ProcessRun;
+using test::ReadWholeFile;
 using test::RunPixmason;
 using test::RunProcess;
 using test::ScratchDirectory;
 
 constexpr int kGridLineColour = 7;
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 TEST(ScriptedExecutable, ReportsEveryFieldInItsOwnLineAndReadsTheScriptFromStandardInput) {
   ScratchDirectory scratch("executable_report");

@@ -11,7 +11,8 @@
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
 #include "platform/machine.h"
-#include "support/scripted_run.h"
+#include "support/scratch_directory.h"
+#include "support/shot_reader.h"
 
 namespace pm {
 namespace {

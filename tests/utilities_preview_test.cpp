@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "support/scratch_directory.h"
 #include "support/scripted_run.h"
 
 namespace pm::test {

@@ -13,21 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "peers/key_script.h"
-#include "peers/pcbasic.h"
-#include "peers/test_directory.h"
-#include "peers/x_session.h"
+#include "support/key_script.h"
+#include "support/pixmason_process.h"
+#include "support/scratch_directory.h"
 #include "support/page_text.h"
 #include "support/scripted_run.h"
+#include "support/whole_file.h"
+#include "support/x_session.h"
 
 namespace pm {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using peers::Cell;
-using peers::CellRect;
-using peers::KeyScript;
+using test::Cell;
+using test::CellRect;
+using test::KeyScript;
 
 constexpr char kTitle[] = "PIXEL MASONRY";
 constexpr int kPictureWidth = 640;  // the page fills a 4:3 picture of 640 x 480
@@ -70,7 +71,7 @@ struct PictureArea {
 };
 
 // The page as the window shows it: each page pixel read at its centre.
-Page PageOf(const peers::WindowPicture& picture) {
+Page PageOf(const test::WindowPicture& picture) {
   PictureArea area = PictureArea::In(picture.width, picture.height);
   Page page;
   for (int y = 0; y < kPageHeight; ++y) {
@@ -145,14 +146,14 @@ class WindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     for (const char* tool : {"Xvfb", "xdotool", "python3"}) {
-      if (!peers::FindOnPath(tool)) {
+      if (!test::FindOnPath(tool)) {
         missing_ = std::string(tool) + " is not installed (Debian packages xvfb, xdotool, python3)";
         return;
       }
     }
     logs_ = fs::path(testing::TempDir()) / ("peers_" + std::to_string(getpid()) + "_xvfb");
     fs::create_directories(logs_);
-    display_ = std::make_unique<peers::VirtualDisplay>();
+    display_ = std::make_unique<test::VirtualDisplay>();
     if (!display_->Start(logs_)) display_.reset();
   }
   // The server's log is only of use when it did not start.
@@ -167,8 +168,10 @@ class WindowTest : public testing::Test {
   }
 
   // A directory for this test, kept while the fixture lives.
-  const fs::path& FreshDirectory(const std::string& name) {
-    return directories_.emplace_back(std::make_unique<peers::TestDirectory>("window_" + name))->Path();
+  fs::path FreshDirectory(const std::string& name) {
+    return directories_
+        .emplace_back(std::make_unique<test::ScratchDirectory>("window_" + name, test::ScratchDirectory::Enter::No))
+        ->Path();
   }
 
   // Starts the editor's window in `directory` and waits until it shows the
@@ -178,9 +181,9 @@ class WindowTest : public testing::Test {
     std::vector<std::string> environment = display_->Environment();
     environment.push_back(LeakCheckOff());
     ASSERT_TRUE(editor_.Start({PM_PIXMASON}, directory, environment, directory / "pixmason.log"));
-    ASSERT_TRUE(peers::PollUntil([&] { return (window_ = peers::FindWindow(*display_, kTitle)) != 0; }, kSettle))
+    ASSERT_TRUE(test::PollUntil([&] { return (window_ = test::FindWindow(*display_, kTitle)) != 0; }, kSettle))
         << "no window titled \"" << kTitle << "\"";
-    peers::RunOn(*display_, "xdotool windowfocus --sync " + std::to_string(window_));
+    test::RunOn(*display_, "xdotool windowfocus --sync " + std::to_string(window_));
     Page start = ScriptedPage("", "start");
     ASSERT_TRUE(WaitForPage(start)) << "the first frame: " << lastDifference_;
   }
@@ -189,9 +192,9 @@ class WindowTest : public testing::Test {
   // replace the window it opened first, so a window that went away is
   // looked for again by its title.
   bool ReadPage(Page& page) {
-    peers::WindowPicture picture;
-    if (!peers::ReadWindowPicture(*display_, window_, directory_ / "window.ppm", picture)) {
-      window_ = peers::FindWindow(*display_, kTitle);
+    test::WindowPicture picture;
+    if (!test::ReadWindowPicture(*display_, window_, directory_ / "window.ppm", picture)) {
+      window_ = test::FindWindow(*display_, kTitle);
       return false;
     }
     page = PageOf(picture);
@@ -203,7 +206,7 @@ class WindowTest : public testing::Test {
   // left in the test's directory to look at.
   bool WaitForPage(const Page& expected, const Region& region = {}) {
     Page shown;
-    bool same = peers::PollUntil(
+    bool same = test::PollUntil(
         [&] {
           if (!ReadPage(shown)) {
             lastDifference_ = "the window's pixels could not be read";
@@ -223,23 +226,23 @@ class WindowTest : public testing::Test {
 
   void PressKeys(const std::vector<std::string>& tokens) {
     std::string command = "xdotool key --delay 15";
-    for (const std::string& key : XdotoolKeys(tokens)) command += " " + peers::ShellQuote(key);
+    for (const std::string& key : XdotoolKeys(tokens)) command += " " + test::ShellQuote(key);
     int status = -1;
-    peers::RunOn(*display_, command, &status);
+    test::RunOn(*display_, command, &status);
     ASSERT_EQ(status, 0) << command;
   }
 
   // Any xdotool command that needs no output.
   void Xdotool(const std::string& arguments) {
     int status = -1;
-    peers::RunOn(*display_, "xdotool " + arguments, &status);
+    test::RunOn(*display_, "xdotool " + arguments, &status);
     ASSERT_EQ(status, 0) << arguments;
   }
 
   // Moves the X pointer to the centre of page pixel (x, y) in the window.
   void PointAt(int x, int y) {
-    peers::WindowPicture picture;
-    ASSERT_TRUE(peers::ReadWindowPicture(*display_, window_, directory_ / "window.ppm", picture));
+    test::WindowPicture picture;
+    ASSERT_TRUE(test::ReadWindowPicture(*display_, window_, directory_ / "window.ppm", picture));
     PictureArea area = PictureArea::In(picture.width, picture.height);
     Xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(area.WindowX(x)) + " " +
             std::to_string(area.WindowY(y)));
@@ -253,11 +256,11 @@ class WindowTest : public testing::Test {
     return run.shot;
   }
 
-  static inline std::unique_ptr<peers::VirtualDisplay> display_;
+  static inline std::unique_ptr<test::VirtualDisplay> display_;
   static inline std::string missing_;
   static inline fs::path logs_;
-  std::vector<std::unique_ptr<peers::TestDirectory>> directories_;  // outlive the editor, declared first
-  peers::ChildProcess editor_;
+  std::vector<std::unique_ptr<test::ScratchDirectory>> directories_;  // outlive the editor, declared first
+  test::ChildProcess editor_;
   unsigned long window_ = 0;
   fs::path directory_;
   std::string lastDifference_;
@@ -291,9 +294,9 @@ TEST_F(WindowTest, KeySessionGivesTheFilesAndPageOfTheScriptedRun) {
   PressKeys(keys.Tokens());
   EXPECT_TRUE(WaitForPage(run.shot)) << "the final page: " << lastDifference_;
   for (const char* file : {"SESSION.img", "SESSION.bas"}) {
-    std::string expected = peers::ReadWholeFile(scripted / file);
+    std::string expected = test::ReadWholeFile(scripted / file);
     ASSERT_FALSE(expected.empty()) << "the scripted run saved no " << file;
-    EXPECT_EQ(peers::ReadWholeFile(directory_ / file), expected) << file;
+    EXPECT_EQ(test::ReadWholeFile(directory_ / file), expected) << file;
   }
 }
 
@@ -345,7 +348,7 @@ TEST_F(WindowTest, MouseClickAndDragPaintTheCellsOfTheScriptedRun) {
 
 TEST_F(WindowTest, ClosingWithNothingUnsavedQuitsAtOnce) {
   StartEditor(FreshDirectory("close_saved"));
-  ASSERT_TRUE(peers::CloseWindow(*display_, window_));
+  ASSERT_TRUE(test::CloseWindow(*display_, window_));
   ASSERT_TRUE(editor_.WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kSettle)))
       << "the editor is still running";
   EXPECT_EQ(editor_.ExitStatus(), 0);
@@ -368,8 +371,8 @@ TEST_F(WindowTest, ClosingWithUnsavedChangesAsksFirst) {
     return ReadPage(page) && test::ReadCells(page, 23, 1, static_cast<int>(question.size()), 7) == question;
   };
   auto askToClose = [&] {
-    ASSERT_TRUE(peers::CloseWindow(*display_, window_));
-    ASSERT_TRUE(peers::PollUntil(questionShown, kSettle)) << "the question did not appear";
+    ASSERT_TRUE(test::CloseWindow(*display_, window_));
+    ASSERT_TRUE(test::PollUntil(questionShown, kSettle)) << "the question did not appear";
     EXPECT_FALSE(editor_.WaitForExit(0ms)) << "the editor quit without asking";
   };
 
@@ -388,7 +391,7 @@ TEST_F(WindowTest, ClosingWithUnsavedChangesAsksFirst) {
     // Neither these keys nor a second close may do anything: the page after
     // the answer is the page before the question.
     Xdotool("key --delay 15 Right space Down F10 Return x");
-    ASSERT_TRUE(peers::CloseWindow(*display_, window_));
+    ASSERT_TRUE(test::CloseWindow(*display_, window_));
     Xdotool(std::string("key ") + goOn.answer);
     ASSERT_TRUE(WaitForPage(ScriptedPage(keys.Text(), "close_answered"), goOn.answered))
         << "after the answer: " << lastDifference_;

@@ -12,7 +12,6 @@ namespace {
 constexpr int kSwatchPitch = 10;
 constexpr int kSwatchesPerColumn = 8;
 constexpr int kSwatchRightColumnLeft = kSwatchLeft + kSwatchPitch;
-constexpr int kNormalTextColour = 7;
 
 // The marker stands left of the left column pointing right, or right of the
 // right column pointing left, level with its swatch.
@@ -40,7 +39,7 @@ void ShowChooserPanel(Screen& screen) {
   const PanelText panel{
       "      HELP       ",
       {up, down, left, right, "", "Use arrow keys to", "   change Color  ", "", "", "", "<ESC> to Return  "}};
-  ShowPanel(screen, panel, kNormalTextColour);
+  ShowPanel(screen, panel, kMenuTextColour);
 }
 
 // Applies one key to the marker and the colour. Returns false for a key the

@@ -15,7 +15,6 @@ namespace pm {
 
 namespace {
 
-constexpr int kCellExtent = 8;
 constexpr int kViewportRight = 599, kViewportBottom = 340;
 
 constexpr std::string_view kRefusalFirstLine = "********  Program Terminated  **********";
@@ -88,13 +87,6 @@ void MoveCursor(Editor& editor, KeyCode pressed) {
   }
 }
 
-void ShowHelpUntilEscape(Editor& editor) {
-  ShowMainHelp(editor);
-  // Every other key is dropped without a sound.
-  while (GetKeyCode(editor.pc) != key::kEscape) {
-  }
-}
-
 // One key of the main loop. Returns true when the crosshair is still on the
 // screen as it was (nothing was erased), so it must not be drawn again.
 bool HandleKey(Editor& editor, SubScreens& subScreens, KeyCode pressed) {
@@ -112,14 +104,12 @@ bool HandleKey(Editor& editor, SubScreens& subScreens, KeyCode pressed) {
       return false;
     case key::kSpace:
       // The fill paints over the crosshair, which is then drawn again on top.
-      editor.pc.screen().FillBox(state.cursorX, state.cursorY, state.cursorX + kCellExtent, state.cursorY + kCellExtent,
-                                 state.currentColour);
+      FillCell(editor.pc.screen(), state.cursorX, state.cursorY, state.currentColour);
       MirrorCellToImage(editor, state.cursorX, state.cursorY);
       return false;
     case key::kF1:
       ToggleCursor(editor);
-      ShowHelpUntilEscape(editor);
-      ShowMainMenu(editor);
+      ShowMainHelpUntilEscape(editor);
       return false;
     case key::kF2:
       ToggleCursor(editor);

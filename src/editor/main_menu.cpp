@@ -9,7 +9,6 @@ namespace pm {
 namespace {
 
 constexpr std::string_view kHelpTitle = "      HELP       ";
-constexpr int kNormalTextColour = 7;
 
 }  // namespace
 
@@ -25,15 +24,15 @@ void ShowMainMenu(Editor& editor) {
       {up, down, left, right, "Space Bar Pix On ", "<F1> Help        ", "<F2> Change Color", "<F3> Change BkGrd",
        mouse ? "<F4> Toggle Mouse" : "<F5> Utilities   ", mouse ? "<F5> Utilities   " : "<F10> Save / Exit",
        mouse ? "<F10> Save / Exit" : kBlankPanelLine}};
-  ShowPanel(editor.pc.screen(), menu, kNormalTextColour);
+  ShowPanel(editor.pc.screen(), menu, kMenuTextColour);
 }
 
-void ShowMainHelp(Editor& editor) {
-  const PanelText help{kHelpTitle,
-                       {"Use your arrow   ", "keys to move the ", "crosshair cursor ", "around your      ",
-                        "drawing palette, ", "press the space  ", "bar the set pixel", "to current color.",
-                        kBlankPanelLine, kBlankPanelLine, "<ESC> to Return  "}};
-  ShowPanel(editor.pc.screen(), help, kPanelLineColour);
+void ShowMainHelpUntilEscape(Editor& editor) {
+  constexpr PanelText kMainHelp{kHelpTitle,
+                                {"Use your arrow   ", "keys to move the ", "crosshair cursor ", "around your      ",
+                                 "drawing palette, ", "press the space  ", "bar the set pixel", "to current color.",
+                                 kBlankPanelLine, kBlankPanelLine, "<ESC> to Return  "}};
+  ShowHelpUntilEscape(editor.pc, kMainHelp, kPanelLineColour, [&editor] { ShowMainMenu(editor); });
 }
 
 }  // namespace pm

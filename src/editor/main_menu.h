@@ -7,7 +7,7 @@ namespace pm {
 
 // Rows 12 to 14 depend on whether a mouse is present. Leaves colour 7.
 void ShowMainMenu(Editor& editor);
-// Leaves colour 14; the main loop shows the main menu afterwards.
-void ShowMainHelp(Editor& editor);
+// F1 of the main loop: the main help until Escape, then the main menu again.
+void ShowMainHelpUntilEscape(Editor& editor);
 
 }  // namespace pm

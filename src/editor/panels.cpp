@@ -42,6 +42,15 @@ void ShowMessage(Screen& screen, std::string_view message) { PrintAt(screen, kMe
 
 void BlankMessageLine(Screen& screen) { PrintAt(screen, kMessageRow, 1, std::string(kMessageLineWidth, ' ')); }
 
+void ShowHelpUntilEscape(Machine& pc, const PanelText& help, int helpColour,
+                         const std::function<void()>& showPanelAgain) {
+  ShowPanel(pc.screen(), help, helpColour);
+  constexpr char kEscapeKey[] = "\x1B";
+  while (pc.PollKey() != kEscapeKey) {
+  }
+  showPanelAgain();
+}
+
 char WaitForYesNo(Machine& pc) {
   for (;;) {
     const std::string key = pc.PollKey();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ constexpr int kPanelFirstLineRow = 4;
 constexpr int kPanelLastLineRow = 14;
 constexpr int kPanelTitleColour = 4;
 constexpr int kPanelLineColour = 14;
+// The colour ordinary text is written in: the menus leave it set when they
+// are done, so the message line and the fields that follow use it.
+constexpr int kMenuTextColour = 7;
 constexpr int kMessageRow = 23;
 constexpr int kMessageLineWidth = 60;
 
@@ -51,6 +55,12 @@ void PrintAt(Screen& screen, int row, int column, std::string_view text, bool en
 void ShowMessage(Screen& screen, std::string_view message);
 // 60 spaces at row 23, column 1.
 void BlankMessageLine(Screen& screen);
+
+// A screen's F1: shows `help` (leaving the text colour at `helpColour`),
+// reads keys until Escape, dropping every other key without a sound, then
+// calls `showPanelAgain` to put back the panel the help covered.
+void ShowHelpUntilEscape(Machine& pc, const PanelText& help, int helpColour,
+                         const std::function<void()>& showPanelAgain);
 
 // Reads key strings with PollKey until one is "Y" or "N" in upper case;
 // every other key is dropped without a sound. Returns 'Y' or 'N'.

@@ -6,19 +6,16 @@ namespace pm {
 
 namespace {
 
-// The cell interior is 9 x 9: its origin plus 8 in each direction.
-constexpr int kCellExtent = 8;
-
 constexpr int ImageXOfCell(int x) { return kImageLeft + (x - 1) / kTabletCellPitch; }
 constexpr int ImageYOfCell(int y) { return kImageTop + (y - 1) / kTabletCellPitch; }
 constexpr int CellXOfImage(int x) { return 1 + kTabletCellPitch * (x - kImageLeft); }
 constexpr int CellYOfImage(int y) { return 1 + kTabletCellPitch * (y - kImageTop); }
 
-void FillCell(Screen& screen, int x, int y, int colour) {
-  screen.FillBox(x, y, x + kCellExtent, y + kCellExtent, colour);
-}
-
 }  // namespace
+
+void FillCell(Screen& screen, int x, int y, int colour) {
+  screen.FillBox(x, y, x + kCellInterior - 1, y + kCellInterior - 1, colour);
+}
 
 void MirrorCellToImage(Editor& editor, int x, int y) {
   editor.pc.screen().SetPixel(ImageXOfCell(x), ImageYOfCell(y), editor.state.currentColour);

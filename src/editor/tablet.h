@@ -6,6 +6,9 @@
 
 namespace pm {
 
+// Fills the interior of the cell with origin (x, y), its grid lines untouched.
+void FillCell(Screen& screen, int x, int y, int colour);
+
 // The image-window pixel of the cell with origin (x, y) becomes the current
 // colour, and the drawing counts as unsaved. The caller has filled the cell.
 void MirrorCellToImage(Editor& editor, int x, int y);

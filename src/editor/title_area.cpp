@@ -8,7 +8,6 @@ namespace pm {
 namespace {
 
 constexpr int kCreditColour = 4;
-constexpr int kNormalTextColour = 7;
 constexpr int kCreditColumn = 64;
 // At most 17 characters each, so that they end by column 80.
 constexpr std::string_view kFirstCredit = "EGA sprite editor";
@@ -33,7 +32,7 @@ void DrawTitleArea(Editor& editor) {
   PrintAt(screen, 23, kCreditColumn, "Version  .", true);
   screen.PutImage(kFirstDigitX, kVersionDigitY, editor.sprites.versionDigitSprites[0], PutAction::Xor);
   screen.PutImage(kSecondDigitX, kVersionDigitY, editor.sprites.versionDigitSprites[1], PutAction::Xor);
-  screen.SetTextColour(kNormalTextColour);
+  screen.SetTextColour(kMenuTextColour);
 }
 
 }  // namespace pm

@@ -9,6 +9,8 @@ namespace pm {
 
 constexpr int kGridColour = 7;
 constexpr int kTabletCellPitch = 10;
+// A cell's interior between the grid lines: 9 x 9 pixels from its origin.
+constexpr int kCellInterior = kTabletCellPitch - 1;
 constexpr int kTabletColumns = 40;
 constexpr int kTabletRows = 30;
 constexpr int kTabletRight = 400;   // x of the last vertical grid line

@@ -12,8 +12,6 @@ namespace pm {
 
 namespace {
 
-constexpr int kMenuTextColour = 7;
-
 constexpr PanelText kColourChoicePanel{
     "      HELP       ",
     {"Move cursor to   ", "color choice and ", "press right mouse", "button to select ", "color.           "}};

@@ -6,8 +6,6 @@ namespace pm {
 
 namespace {
 
-constexpr int kMenuTextColour = 7;
-
 constexpr PanelText kMouseHelpPanel{"      HELP       ",
                                     {"Use Mouse to move", "around Screen    ", "Press left Mouse ", "Button to Turn   ",
                                      "Pixel On.        ", "<F1> Help        ", "<F2> Change Color", "<F3> Change BkGrd",
@@ -31,6 +29,8 @@ constexpr PanelText kMousePaintingHelpPanel{"      HELP       ",
 
 void ShowMouseHelp(Editor& editor) { ShowPanel(editor.pc.screen(), kMouseHelpPanel, kMenuTextColour); }
 
-void ShowMousePaintingHelp(Editor& editor) { ShowPanel(editor.pc.screen(), kMousePaintingHelpPanel, kPanelLineColour); }
+void ShowMousePaintingHelpUntilEscape(Editor& editor) {
+  ShowHelpUntilEscape(editor.pc, kMousePaintingHelpPanel, kPanelLineColour, [&editor] { ShowMouseHelp(editor); });
+}
 
 }  // namespace pm

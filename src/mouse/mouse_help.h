@@ -7,7 +7,9 @@ namespace pm {
 
 // The mode's own panel: how to paint and which keys work. Leaves colour 7.
 void ShowMouseHelp(Editor& editor);
-// The F1 panel. Leaves colour 14; the mode shows its own panel afterwards.
-void ShowMousePaintingHelp(Editor& editor);
+// F1 of the mode: how to paint, until Escape, then the mode's panel again.
+// The pointer stays shown, and presses made meanwhile are counted by the
+// driver for the next poll.
+void ShowMousePaintingHelpUntilEscape(Editor& editor);
 
 }  // namespace pm

@@ -17,9 +17,6 @@ namespace pm {
 
 namespace {
 
-constexpr int kCellSize = 9;
-constexpr char kEscapeCharacter = 27;
-
 // The cell origin under a hot-spot position: the first interior pixel right
 // of and below the grid lines that enclose the position.
 int CellOrigin(int position) { return position / kTabletCellPitch * kTabletCellPitch + 1; }
@@ -37,20 +34,11 @@ void PaintWhileHeld(Editor& editor) {
     // The fill would otherwise paint over the pointer, or the pointer's
     // saved background would put the old colour back.
     HideMouse(pc);
-    pc.screen().FillBox(x, y, x + kCellSize - 1, y + kCellSize - 1, editor.state.currentColour);
+    FillCell(pc.screen(), x, y, editor.state.currentColour);
     MirrorCellToImage(editor, x, y);
     ShowTabletMouse(pc);
     if (CallMouse(pc, mouse_function::kReleaseData).ax == 0) return;
   }
-}
-
-// F1: the mode's help until the Escape character. The pointer stays shown,
-// and presses made meanwhile are counted by the driver for the next poll.
-void ShowPaintingHelpUntilEscape(Editor& editor) {
-  ShowMousePaintingHelp(editor);
-  while (editor.pc.PollKey() != std::string(1, kEscapeCharacter)) {
-  }
-  ShowMouseHelp(editor);
 }
 
 // The colour choice and the two menus draw over the tablet's surroundings
@@ -81,7 +69,7 @@ void MouseDrawingMode(Editor& editor) {
     if (leftPresses == 1) PaintWhileHeld(editor);
     switch (scanCode) {
       case scan::kF1:
-        ShowPaintingHelpUntilEscape(editor);
+        ShowMousePaintingHelpUntilEscape(editor);
         break;
       case scan::kF2:
         RunWithPointerHidden(editor, [&] { ChooseColourWithMouse(editor); });

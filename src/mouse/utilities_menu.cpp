@@ -15,8 +15,6 @@ namespace pm {
 
 namespace {
 
-constexpr int kMenuTextColour = 7;
-
 constexpr PanelText kUtilitiesPanel{
     "      HELP       ",
     {"<F1> Help        ", "<F2> Clear (All) ", "<F3> Disply Image", {}, {}, {}, {}, {}, {}, {}, "<ESC> to Return  "}};
@@ -47,10 +45,7 @@ constexpr int kLastCharacterCode = 255;
 constexpr int kFormFeed = 12;
 
 void ShowUtilitiesHelp(Editor& editor) {
-  ShowPanel(editor.pc.screen(), kUtilitiesHelpPanel, kPanelLineColour);
-  while (GetKeyCode(editor.pc) != key::kEscape) {
-  }
-  ShowUtilitiesPanel(editor);
+  ShowHelpUntilEscape(editor.pc, kUtilitiesHelpPanel, kPanelLineColour, [&editor] { ShowUtilitiesPanel(editor); });
 }
 
 void ClearAllOrAsk(Editor& editor) {

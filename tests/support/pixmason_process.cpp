@@ -1,5 +1,5 @@
-// The real executable run as a child process, for the tests that check what a
-// user running pixmason gets: its files, its output and its exit status.
+#include "support/pixmason_process.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -10,11 +10,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
-#include "support/scripted_run.h"
+#include "support/scratch_directory.h"
+#include "support/shot_reader.h"
+#include "support/whole_file.h"
 
 extern char** environ;
 
@@ -23,36 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+// A private folder for one run's own files.
+std::string RunFolderName() {
+  static std::atomic<int> runs{0};
+  return "run_" + std::to_string(runs.fetch_add(1));
 }
-
-void WriteWholeFile(const fs::path& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-}
-
-// A private folder for one run's own files, removed afterwards.
-class RunFolder {
- public:
-  RunFolder() {
-    static std::atomic<int> runs{0};
-    path_ = fs::temp_directory_path() /
-            ("pixmason_run_" + std::to_string(::getpid()) + "_" + std::to_string(runs.fetch_add(1)));
-    fs::create_directories(path_);
-  }
-  ~RunFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
 
 std::map<std::string, std::string> ParseReport(const std::string& text) {
   std::map<std::string, std::string> report;
@@ -75,8 +50,9 @@ ProcessRun RunProcess(const std::vector<std::string>& arguments, const std::stri
                       const std::string& directory,
                       const std::map<std::string, std::optional<std::string>>& environmentChanges) {
   ProcessRun run;
-  RunFolder folder;
-  const fs::path input = folder / "stdin", output = folder / "stdout", errors = folder / "stderr";
+  const ScratchDirectory folder(RunFolderName(), ScratchDirectory::Enter::No);
+  const fs::path input = fs::path(folder.Path()) / "stdin", output = fs::path(folder.Path()) / "stdout",
+                 errors = fs::path(folder.Path()) / "stderr";
   WriteWholeFile(input, standardInput);
   fs::create_directories(directory);
 
@@ -122,8 +98,9 @@ ProcessRun RunProcess(const std::vector<std::string>& arguments, const std::stri
 }
 
 BinaryRun RunPixmason(const std::string& script, const std::string& extraArguments, const std::string& directory) {
-  RunFolder folder;
-  const fs::path scriptPath = folder / "script", shotPath = folder / "shot.png", reportPath = folder / "report";
+  const ScratchDirectory folder(RunFolderName(), ScratchDirectory::Enter::No);
+  const fs::path scriptPath = fs::path(folder.Path()) / "script", shotPath = fs::path(folder.Path()) / "shot.png",
+                 reportPath = fs::path(folder.Path()) / "report";
   WriteWholeFile(scriptPath, script);
   std::vector<std::string> arguments = {"--headless",      "--script", scriptPath.string(), "--shot",
                                         shotPath.string(), "--report", reportPath.string()};

@@ -1,20 +1,17 @@
 #include "support/scripted_run.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
+#include "support/page_text.h"
 
 namespace pm::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Everything written to std::cerr while it lives, the way the executable's
 // standard error would receive it.
@@ -66,19 +63,15 @@ ScriptedRun RunScript(const std::string& script, const ScriptOptions& options,
   return run;
 }
 
-ScratchDirectory::ScratchDirectory(const std::string& name) {
-  // The process id keeps two test programs that run at once apart.
-  path_ = (fs::path(::testing::TempDir()) / ("pixmason_" + name + "_" + std::to_string(::getpid()))).string();
-  fs::remove_all(path_);
-  fs::create_directories(path_);
-  previous_ = fs::current_path().string();
-  fs::current_path(path_);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  fs::current_path(previous_, ignored);
-  if (!::testing::Test::HasFailure()) fs::remove_all(path_, ignored);
+PausedRun RunScriptRecordingPauses(const std::string& script, const ScriptOptions& options) {
+  PausedRun paused;
+  paused.run = RunScript(script, options, [&paused](const HostPort& pc) {
+    const Screen& screen = pc.Display();
+    std::string line = ReadCells(screen.ShownPage(), 23, 1, 60, screen.TextColour());
+    line.erase(line.find_last_not_of(' ') + 1);
+    paused.messages.push_back(line);
+  });
+  return paused;
 }
 
 }  // namespace pm::test

@@ -1,14 +1,11 @@
-// Reading --shot and shot:FILE screenshots back, checking on the way that
-// they are what the scripted run promises: 640 x 350, 8-bit palette indices,
-// the 16 EGA colours in order.
+#include "support/shot_reader.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
-
-#include "support/scripted_run.h"
 
 namespace pm::test {
 namespace {

@@ -28,7 +28,7 @@ constexpr PanelText kCropHelpPanel{" CROP & SAVE HELP",
 enum class CropMode { TopLeft, BottomRight };
 
 void ShowModePanel(Screen& screen, CropMode mode) {
-  ShowPanel(screen, mode == CropMode::TopLeft ? kTopLeftPanel : kBottomRightPanel, kGridColour);
+  ShowPanel(screen, mode == CropMode::TopLeft ? kTopLeftPanel : kBottomRightPanel, kMenuTextColour);
 }
 
 // What an arrow key asks of the box in this mode: the one line it moves and
@@ -92,10 +92,7 @@ CropBox PlaceCropLines(Editor& editor) {
       mode = mode == CropMode::TopLeft ? CropMode::BottomRight : CropMode::TopLeft;
       ShowModePanel(screen, mode);
     } else if (key == key::kF1) {
-      ShowPanel(screen, kCropHelpPanel, kGridColour);
-      while (GetKeyCode(editor.pc) != key::kEscape) {
-      }
-      ShowModePanel(screen, mode);
+      ShowHelpUntilEscape(editor.pc, kCropHelpPanel, kMenuTextColour, [&] { ShowModePanel(screen, mode); });
     } else if (key == key::kEscape) {
       return box;
     } else {

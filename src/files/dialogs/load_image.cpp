@@ -20,7 +20,6 @@ constexpr PanelText kPositionPanel{"      HELP       ",
 
 constexpr int kImageWindowWidth = kImageRight - kImageLeft + 1;
 constexpr int kImageWindowHeight = kImageBottom - kImageTop + 1;
-constexpr int kMenuTextColour = 7;
 // The crop fields' values for "no rectangle chosen".
 constexpr int kNoCropStart = 999;
 constexpr int kNoCropEnd = 0;

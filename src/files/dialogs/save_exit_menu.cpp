@@ -8,8 +8,6 @@ namespace pm {
 
 namespace {
 
-constexpr int kMenuTextColour = 7;
-
 constexpr PanelText kSaveExitPanel{
     "      HELP       ",
     {"<F1> Help        ", "<F2> Save Image  ", "<F3> Load Image  ", "<F4> Exit / Quit", kBlankPanelLine,
@@ -22,10 +20,7 @@ constexpr PanelText kSaveExitHelpPanel{
      "<ESC> to Return  "}};
 
 void ShowSaveExitHelp(Editor& editor) {
-  ShowPanel(editor.pc.screen(), kSaveExitHelpPanel, kPanelLineColour);
-  while (GetKeyCode(editor.pc) != key::kEscape) {
-  }
-  ShowSaveExitPanel(editor);
+  ShowHelpUntilEscape(editor.pc, kSaveExitHelpPanel, kPanelLineColour, [&editor] { ShowSaveExitPanel(editor); });
 }
 
 // Leaving asks first only while the drawing holds unsaved changes. "N" still

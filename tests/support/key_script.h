@@ -1,19 +1,20 @@
-// Builds key sessions for the editor in the scripted-run language, keeping
-// track of where the crosshair is and which colours are set, so a test can
-// say "paint these cells" or "save this rectangle" and get the keys a user
-// would press. The same tokens can be replayed into a real window.
+// Test support: key sessions for the editor in the scripted-run language.
+// KeyScript keeps track of where the crosshair is and which colour is
+// current, so a test can say "paint these cells" or "save this rectangle"
+// and get the keys a user would press; the same tokens can be replayed into
+// a real window. The free functions below build the common snippets with it.
 #pragma once
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace pm::peers {
+#include "editor/work_area.h"
+#include "platform/screen.h"
 
-constexpr int kTabletColumns = 40;
-constexpr int kTabletRows = 30;
-constexpr int kColours = 16;
+namespace pm::test {
 
 struct Cell {
   int column = 0;  // 0..39
@@ -32,7 +33,12 @@ struct CellRect {
 
 class KeyScript {
  public:
+  // Starting from the editor as it starts: the crosshair on cell (0, 0) and
+  // `currentColour` current (0 unless a test has chosen one already).
+  explicit KeyScript(int currentColour = 0) : colour_(currentColour) {}
+
   const std::vector<std::string>& Tokens() const { return tokens_; }
+  // One token a line.
   std::string Text() const {
     std::string text;
     for (const std::string& token : tokens_) text += token + "\n";
@@ -47,23 +53,26 @@ class KeyScript {
   KeyScript& Type(const std::string& text) { return Key("\"" + text + "\""); }
 
   // The chooser steps one colour on for each Down, 15 wrapping to 0.
-  KeyScript& ChooseColour(int colour) {
-    Key("F2").Key("Down", (colour - colour_ + kColours) % kColours).Key("Esc");
-    colour_ = colour;
-    return *this;
-  }
+  KeyScript& ChooseColour(int colour) { return Choose("F2", colour); }
   // F3 chooses the colour the same way and makes it the background.
-  KeyScript& ChooseBackground(int colour) {
-    Key("F3").Key("Down", (colour - colour_ + kColours) % kColours).Key("Esc");
-    colour_ = colour;
-    return *this;
-  }
+  KeyScript& ChooseBackground(int colour) { return Choose("F3", colour); }
 
+  // Right or Left first, then Down or Up, never wrapping round the edges.
   KeyScript& MoveTo(int column, int row) {
     Key(column > column_ ? "Right" : "Left", std::abs(column - column_));
     Key(row > row_ ? "Down" : "Up", std::abs(row - row_));
     column_ = column;
     row_ = row;
+    return *this;
+  }
+
+  // Sets the cells in the order given, choosing a colour whenever the next
+  // cell's differs from the current one.
+  KeyScript& PaintInOrder(const std::vector<Cell>& cells) {
+    for (const Cell& cell : cells) {
+      if (cell.colour != colour_) ChooseColour(cell.colour);
+      MoveTo(cell.column, cell.row).Key("Space");
+    }
     return *this;
   }
 
@@ -75,11 +84,7 @@ class KeyScript {
       if (a.row != b.row) return a.row < b.row;
       return (a.row % 2 == 0) ? a.column < b.column : a.column > b.column;
     });
-    for (const Cell& cell : cells) {
-      if (cell.colour != colour_) ChooseColour(cell.colour);
-      MoveTo(cell.column, cell.row).Key("Space");
-    }
-    return *this;
+    return PaintInOrder(cells);
   }
 
   // The crop keys for `rect`: the top and left lines first, then Space and
@@ -100,10 +105,34 @@ class KeyScript {
   }
 
  private:
+  KeyScript& Choose(const std::string& chooserKey, int colour) {
+    Key(chooserKey).Key("Down", (colour - colour_ + kColourCount) % kColourCount).Key("Esc");
+    colour_ = colour;
+    return *this;
+  }
+
   std::vector<std::string> tokens_;
   int column_ = 0;
   int row_ = 0;
   int colour_ = 0;
 };
 
-}  // namespace pm::peers
+// `token` n times, each followed by a space.
+inline std::string Repeat(std::string_view token, int n) {
+  std::string script;
+  for (int i = 0; i < n; ++i) script += std::string(token) + " ";
+  return script;
+}
+
+// F2, Down as often as it takes from colour `from`, Escape: the current
+// colour becomes `colour`.
+inline std::string ChooseColourScript(int colour, int from = 0) { return KeyScript(from).ChooseColour(colour).Text(); }
+
+// Keys that paint the cells in order, from the editor as it starts.
+inline std::string PaintScript(const std::vector<Cell>& cells) { return KeyScript().PaintInOrder(cells).Text(); }
+
+// A drawing that reaches every corner of the tablet, in several colours.
+inline const std::vector<Cell> kSampleDrawing = {{0, 0, 4},   {5, 3, 15}, {39, 0, 9},
+                                                 {20, 15, 8}, {0, 29, 2}, {39, 29, 14}};
+
+}  // namespace pm::test

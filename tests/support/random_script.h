@@ -1,4 +1,4 @@
-// The random session's scripts: seeded random events of every kind, mostly
+// Test support: the random session's scripts: seeded random events of every kind, mostly
 // in phrases a user of each screen might type.
 #pragma once
 

@@ -1,9 +1,10 @@
-// Helpers shared by the editor's scripted-run tests: script snippets that
-// reach a state the way a user would, and checks of what the screen shows.
+// Test support: checks of what a page shows, each naming the first pixel or
+// cell that is wrong, for EXPECT_TRUE and EXPECT_EQ.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -13,21 +14,6 @@
 namespace pm::test {
 
 inline constexpr int kCrosshairColour = 7;
-
-// `token` n times, separated by spaces.
-inline std::string Repeat(std::string_view token, int n) {
-  std::string script;
-  for (int i = 0; i < n; ++i) {
-    script += std::string(token) + " ";
-  }
-  return script;
-}
-
-// F2, Down as often as it takes from colour 0, Escape: the current colour
-// becomes `colour` (the chooser steps 0, 1, ..., 15 with Down).
-inline std::string ChooseColourScript(int colour, int from = 0) {
-  return "F2 " + Repeat("Down", (colour - from + 16) % 16) + "Esc ";
-}
 
 // Whether the cells of `text` from (row, column) show exactly its glyphs in
 // `colour` on black.
@@ -81,5 +67,33 @@ inline testing::AssertionResult SamePage(const Page& page, const Page& expected)
   }
   return testing::AssertionSuccess();
 }
+
+// Where two pages' drawings differ (the tablet with its grid, x 0..400 and
+// y 0..300, and the image window's interior); empty when they are the same.
+inline std::string DrawingDifference(const Page& expected, const Page& actual) {
+  int differing = 0;
+  std::ostringstream first;
+  const auto compare = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        if (expected.At(x, y) == actual.At(x, y)) continue;
+        if (differing++ == 0) {
+          first << "pixel (" << x << "," << y << ") is " << int{actual.At(x, y)} << ", expected "
+                << int{expected.At(x, y)};
+        }
+      }
+    }
+  };
+  compare(0, 0, 400, 300);
+  compare(426, 21, 465, 50);
+  if (differing == 0) return "";
+  return first.str() + " (" + std::to_string(differing) + " pixels differ)";
+}
+
+// The colour a tablet cell shows, read at its top-left interior pixel, which
+// the crosshair never covers.
+inline int TabletCell(const Page& page, int column, int row) { return page.At(10 * column + 1, 10 * row + 1); }
+
+inline int ImageWindowPixel(const Page& page, int column, int row) { return page.At(426 + column, 21 + row); }
 
 }  // namespace pm::test

@@ -1,18 +1,11 @@
-// What the hardening tests watch while a scripted run goes on: the screen a
-// page shows (read from the help panel and the message line), a host that
-// tells which screen each event of the script was delivered to, and a
-// watchdog that turns a hung run into a failure.
+// Test support: which screen a page shows (read from the help panel and the
+// message line), and a host that tells which screen each event of a script
+// was delivered to, for the long sessions that must reach every screen.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -123,39 +116,6 @@ class TallyingHost final : public Host {
   ScreenReader reader_;
   std::map<std::string, long> tally_;
   std::string lastScreen_;
-};
-
-// A run that takes far longer than any run should has hung: the process is
-// stopped with a message rather than left to block the build.
-class Watchdog {
- public:
-  Watchdog(std::string what, std::chrono::seconds limit)
-      : what_(std::move(what)), limit_(limit), thread_([this] { Watch(); }) {}
-  ~Watchdog() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-    }
-    woken_.notify_one();
-    thread_.join();
-  }
-
- private:
-  void Watch() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!woken_.wait_for(lock, limit_, [this] { return done_; })) {
-      std::fprintf(stderr, "%s has not ended after %lld s: the program hangs\n", what_.c_str(),
-                   static_cast<long long>(limit_.count()));
-      std::abort();
-    }
-  }
-
-  std::string what_;
-  std::chrono::seconds limit_;
-  std::mutex mutex_;
-  std::condition_variable woken_;
-  bool done_ = false;
-  std::thread thread_;
 };
 
 }  // namespace pm::test

@@ -1,4 +1,4 @@
-// PC-BASIC as an oracle for the files the editor writes: a program is run in a
+// Test support: PC-BASIC as an oracle for the files the editor writes: a program is run in a
 // directory with no window, and what it leaves on its screen is read back with
 // POINT into a text file there. The interpreter speaks line-numbered GW-BASIC,
 // so the editor's unnumbered programs get numbers first.
@@ -10,42 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace pm::peers {
+#include "support/shell.h"
+#include "support/whole_file.h"
 
-// The full path of `name` on PATH, or nothing.
-inline std::optional<std::filesystem::path> FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return std::nullopt;
-  std::stringstream folders(path);
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    if (folder.empty()) continue;
-    std::filesystem::path candidate = std::filesystem::path(folder) / name;
-    std::error_code error;
-    auto status = std::filesystem::status(candidate, error);
-    if (!error && std::filesystem::is_regular_file(status) &&
-        (status.permissions() & std::filesystem::perms::owner_exec) != std::filesystem::perms::none) {
-      return candidate;
-    }
-  }
-  return std::nullopt;
-}
-
-inline std::string ReadWholeFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+namespace pm::test {
 
 // The lines of a CR LF text, without their line ends.
 inline std::vector<std::string> SplitCrLfLines(const std::string& text) {
@@ -136,4 +108,4 @@ inline std::vector<std::string> DataLines(const std::vector<std::int16_t>& words
   return lines;
 }
 
-}  // namespace pm::peers
+}  // namespace pm::test

@@ -1,5 +1,5 @@
-// What must hold whenever the editor is back in its main loop, and what every
-// file it writes must look like. The figures are written out here rather than
+// Test support: what must hold whenever the editor is back in its main loop,
+// and what every file it writes must look like. The figures are written out here rather than
 // taken from the editor's headers, so a wrong constant there is caught too.
 #pragma once
 

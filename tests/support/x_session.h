@@ -1,8 +1,8 @@
-// A private X server (Xvfb) for the window tests, the processes started on
-// it, and what xdotool and tests/peers/xwindow.py do there: type, click,
-// read a window's pixels, ask it to close. Every wait here waits for
-// something (a file descriptor, a process's end, a condition polled with a
-// deadline), never for a fixed time.
+// Test support: a private X server (Xvfb) for the window tests, the
+// processes started on it, and what xdotool and tests/support/xwindow.py do
+// there: type, click, read a window's pixels, ask it to close. Every wait
+// here waits for something (a file descriptor, a process's end, a condition
+// polled with a deadline), never for a fixed time.
 #pragma once
 
 #include <fcntl.h>
@@ -21,9 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "peers/pcbasic.h"
+#include "support/shell.h"
+#include "support/whole_file.h"
 
-namespace pm::peers {
+namespace pm::test {
 
 using Clock = std::chrono::steady_clock;
 
@@ -193,7 +194,7 @@ inline unsigned long FindWindow(const VirtualDisplay& display, const std::string
   return 0;
 }
 
-inline std::string XWindowScript() { return ShellQuote(std::string(PM_SOURCE_DIR) + "/tests/peers/xwindow.py"); }
+inline std::string XWindowScript() { return ShellQuote(std::string(PM_SOURCE_DIR) + "/tests/support/xwindow.py"); }
 
 // The dialogs of `owner` (windows transient for it), such as a message box.
 inline std::vector<unsigned long> DialogsOf(const VirtualDisplay& display, unsigned long owner) {
@@ -243,4 +244,4 @@ inline bool CloseWindow(const VirtualDisplay& display, unsigned long window) {
   return status == 0;
 }
 
-}  // namespace pm::peers
+}  // namespace pm::test

@@ -1,0 +1,29 @@
+// Test support: a fresh empty directory for one test under the test's
+// temporary folder. The process id is in its name, so two test programs run
+// at once (ctest -j, two build trees) never share one. It is removed when the
+// test has passed and kept, for looking at, when it failed.
+#pragma once
+
+#include <string>
+
+namespace pm::test {
+
+class ScratchDirectory {
+ public:
+  // Whether the directory becomes the process's current directory while the
+  // guard lives (the previous one comes back when it goes).
+  enum class Enter { Yes, No };
+
+  explicit ScratchDirectory(const std::string& name, Enter enter = Enter::Yes);
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;  // empty unless the directory was entered
+};
+
+}  // namespace pm::test
