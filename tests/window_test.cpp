@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "support/key_script.h"
+#include "support/page_text.h"
 #include "support/pixmason_process.h"
 #include "support/scratch_directory.h"
-#include "support/page_text.h"
 #include "support/scripted_run.h"
 #include "support/whole_file.h"
 #include "support/x_session.h"
