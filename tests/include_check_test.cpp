@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "peers/test_directory.h"
+#include "support/scratch_directory.h"
 
 namespace pm {
 namespace {
@@ -87,7 +87,7 @@ class IncludeCheck : public testing::TestWithParam<Change> {};
 TEST_P(IncludeCheck, HoldsEveryIncludeToTheLevels) {
   if (!PM_INCLUDE_CHECK_COMPLETE) GTEST_SKIP() << "this configuration leaves targets out, so not every file is listed";
   const Change& change = GetParam();
-  peers::TestDirectory directory(std::string("include_check_") + change.name);
+  test::ScratchDirectory directory(std::string("include_check_") + change.name, test::ScratchDirectory::Enter::No);
   const fs::path root = directory.Path();
   CopyTree(root);
   if (change.file != nullptr) {
