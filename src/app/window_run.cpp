@@ -18,6 +18,10 @@ int RunWindow(const CommandLine& commandLine) {
               << "); use pixmason --headless --script FILE to run without one\n";
     return exit_status::kHostFailed;
   }
+  if (host->Scale() != commandLine.scale) {
+    std::cerr << "pixmason: --scale " << commandLine.scale << " does not fit the desktop; using --scale "
+              << host->Scale() << "\n";
+  }
   auto program = std::make_unique<ProgramRun>(*host, commandLine.machine);
   return ExitStatusOf(program->Run().exit);
 }

@@ -26,6 +26,9 @@ class HostPort {
   // True while keystrokes wait in the buffer: the program will find input
   // without the host having to wait for any.
   virtual bool KeysWaiting() const = 0;
+  // True while the buffer has no room for another keystroke: a host that
+  // keeps keys of its own holds them back until the program has taken some.
+  virtual bool KeyBufferFull() const { return false; }
 };
 
 // Thrown by a host from ReadInput or Wait to end the run: the script ran out,
@@ -53,6 +56,11 @@ class Host {
   // ends here, once its script has nothing left, rather than at a mouse read
   // that the program makes on its way to its next key poll.
   virtual void ReadKeyInput(HostPort& pc) { ReadInput(pc); }
+
+  // The same for a position read (mouse function 3): the program samples the
+  // pointer. A real-time host hands over one queued motion report per
+  // position read, so a loop that samples the pointer sees every report.
+  virtual void ReadPointerInput(HostPort& pc) { ReadInput(pc); }
 
   // A timed wait (Pause): returns at `deadlineMs` or as soon as a key has been
   // pressed during the wait, whichever comes first. Other input that falls due

@@ -37,6 +37,7 @@ class Keyboard {
 
   void Push(KeyStroke key);
   bool Waiting() const { return !buffer_.empty(); }
+  bool Full() const { return buffer_.size() >= kCapacity; }
   std::optional<KeyStroke> Take();
   void Flush() { buffer_.clear(); }
   // Counts every keystroke ever pushed, so a wait can tell a new key from one

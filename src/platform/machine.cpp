@@ -65,7 +65,11 @@ void Machine::Beep() {
 }
 
 void Machine::MouseCall(std::int16_t& ax, std::int16_t& bx, std::int16_t& cx, std::int16_t& dx) {
-  if (mouse_.Installed() && IsMouseInputRead(ax)) host_.ReadInput(*this);
+  if (mouse_.Installed() && ax == mouse_function::kPositionAndButtons) {
+    host_.ReadPointerInput(*this);
+  } else if (mouse_.Installed() && IsMouseInputRead(ax)) {
+    host_.ReadInput(*this);
+  }
   mouse_.Call(ax, bx, cx, dx);
 }
 

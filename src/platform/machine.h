@@ -78,6 +78,7 @@ class Machine final : public HostPort, public Bell {
   const MouseDriver& Mouse() const override { return mouse_; }
   bool HasUnsavedChanges() const override { return unsavedChanges_ && unsavedChanges_(); }
   bool KeysWaiting() const override { return keyboard_.Waiting(); }
+  bool KeyBufferFull() const override { return keyboard_.Full(); }
 
   // Bell
   void Ring() override { Beep(); }

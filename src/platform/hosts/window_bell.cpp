@@ -1,5 +1,7 @@
 #include "platform/hosts/window_bell.h"
 
+#include <algorithm>
+
 namespace pm {
 namespace {
 
@@ -72,6 +74,12 @@ void WindowBell::Ring(std::uint64_t nowMs) {
 
 void WindowBell::Idle(std::uint64_t nowMs) {
   if (device_ != 0 && nowMs - lastRingMs_ > kQuietBeforeCloseMs && SDL_GetQueuedAudioSize(device_) == 0) Close();
+}
+
+std::optional<std::uint64_t> WindowBell::IdleDeadlineMs(std::uint64_t nowMs) const {
+  if (device_ == 0) return std::nullopt;
+  // A tone still playing puts the close off by one more tone.
+  return std::max<std::uint64_t>(lastRingMs_ + kQuietBeforeCloseMs + 1, nowMs + kToneMs);
 }
 
 }  // namespace pm

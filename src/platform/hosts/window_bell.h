@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace pm {
@@ -22,6 +23,9 @@ class WindowBell {
   // Closes the device once its tones have played and it has been quiet for a
   // while, so an idle editor keeps no audio thread awake.
   void Idle(std::uint64_t nowMs);
+  // When Idle should next be called to close the device; nothing while it
+  // is closed.
+  std::optional<std::uint64_t> IdleDeadlineMs(std::uint64_t nowMs) const;
 
  private:
   bool Open();

@@ -3,11 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
+#include <deque>
+#include <optional>
 
 #include "platform/hosts/close_question.h"
-#include "platform/hosts/png_writer.h"
 #include "platform/hosts/window_bell.h"
+#include "platform/hosts/window_frame.h"
 #include "platform/hosts/window_keys.h"
 #include "platform/mouse_pointer.h"
 
@@ -15,34 +16,37 @@ namespace pm {
 namespace {
 
 constexpr const char* kWindowTitle = "PIXEL MASONRY";
-// The 640 x 350 page is shown at the 4:3 shape of the monitor it was made
-// for, as a 640 x 480 picture; SDL letterboxes that into the window.
-constexpr int kPictureWidth = 640, kPictureHeight = 480;
-// A poll that finds nothing puts the program to sleep until the next event,
-// or one display refresh at most. Any event ends the sleep at once, so this
-// costs no responsiveness; each wake-up costs SDL a dozen system calls, so
-// waking more often would cost an idle editor more than it should.
-constexpr Uint32 kMostIdleWaitMs = 16;
 constexpr int kDefaultRefreshHz = 60;
 constexpr int kMillisecondsPerSecond = 1000;
 
-constexpr std::array<Uint32, kColourCount> BuildArgbPalette() {
-  std::array<Uint32, kColourCount> argb{};
-  for (int i = 0; i < kColourCount; ++i) {
-    const Rgb& c = kEgaPalette[static_cast<std::size_t>(i)];
-    argb[static_cast<std::size_t>(i)] = 0xFF000000u | (Uint32{c.red} << 16) | (Uint32{c.green} << 8) | Uint32{c.blue};
-  }
-  return argb;
-}
-constexpr std::array<Uint32, kColourCount> kArgbPalette = BuildArgbPalette();
+// The program polls: a loop that finds nothing makes read after read. After
+// this many reads in a row that brought nothing new (two passes of the
+// longest polling loop, the colour choice by mouse with four reads a pass)
+// the program is at rest, and the host sleeps until the next event or the
+// next thing that is timed, with no ceiling.
+constexpr int kEmptyReadsBeforeSleep = 8;
+// A program that made no position read for this many reads is not sampling
+// the pointer (the mouse mode waiting for a click): it is given the latest
+// position at once instead of one report per read.
+constexpr int kReadsWithoutSampling = 16;
+// Bounds on what the host keeps for a program that does not read: a paste
+// of a long text, or a pointer moved for minutes while nothing samples it.
+constexpr std::size_t kMostQueuedKeys = 65536;
+constexpr std::size_t kMostQueuedReports = 4096;
+
+// One report of the system's mouse, in page pixels.
+struct MouseReport {
+  bool isButton = false;
+  int x = 0, y = 0;
+  MouseButton button = MouseButton::Left;
+  bool down = false;
+};
 
 }  // namespace
 
 struct WindowHost::Impl {
   ~Impl() {
     bell.reset();
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
   }
@@ -52,49 +56,67 @@ struct WindowHost::Impl {
   // --- frames ---
   bool FrameOutdated(const HostPort& pc) const {
     const MouseDriver& mouse = pc.Mouse();
-    if (forceFrame || pc.Display().Version() != shownVersion || mouse.PointerShown() != shownPointer) return true;
+    if (surfaceStale || pc.Display().Version() != shownVersion || mouse.PointerShown() != shownPointer) return true;
     return mouse.PointerShown() && (mouse.X() != shownPointerX || mouse.Y() != shownPointerY);
   }
 
-  // Milliseconds until an outdated frame may be shown; the refresh rate caps
-  // how often that happens.
-  Uint32 MsUntilFrame(const HostPort& pc) const {
-    if (!FrameOutdated(pc)) return kMostIdleWaitMs;
-    const std::uint64_t since = Now() - lastFrameMs;
-    return since >= frameIntervalMs ? 0 : static_cast<Uint32>(frameIntervalMs - since);
+  // What the window is to show: the shown page, the driver's arrow over it,
+  // and the close question while it is asked.
+  void Compose(const HostPort& pc) {
+    composed = pc.Display().ShownPage();
+    OverlayMousePointer(pc.Mouse(), composed);
+    if (askingToClose) OverlayCloseQuestion(composed);
   }
 
-  void PresentIfDue(const HostPort& pc) {
-    if (FrameOutdated(pc) && Now() - lastFrameMs >= frameIntervalMs) Present(pc);
-    UpdateSystemPointer(pc);
+  // The frame composed last is what the window shows now.
+  void RecordShown(const HostPort& pc) {
+    shownVersion = pc.Display().Version();
+    shownPointer = pc.Mouse().PointerShown();
+    shownPointerX = pc.Mouse().X();
+    shownPointerY = pc.Mouse().Y();
   }
 
   void Present(const HostPort& pc) {
-    const MouseDriver& mouse = pc.Mouse();
-    frame = pc.Display().ShownPage();
-    OverlayMousePointer(mouse, frame);
-    if (askingToClose) OverlayCloseQuestion(frame);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-      for (int y = 0; y < kPageHeight; ++y) {
-        auto* row =
-            reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
-        const std::uint8_t* source = &frame.pixels[static_cast<std::size_t>(y) * kPageWidth];
-        for (int x = 0; x < kPageWidth; ++x) row[x] = kArgbPalette[source[x] & (kColourCount - 1)];
-      }
-      SDL_UnlockTexture(texture);
+    if (surfaceStale) {
+      frame.SurfaceChanged(SDL_GetWindowSurface(window));
+      surfaceStale = false;
     }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
-    shownVersion = pc.Display().Version();
-    shownPointer = mouse.PointerShown();
-    shownPointerX = mouse.X();
-    shownPointerY = mouse.Y();
-    forceFrame = false;
-    lastFrameMs = Now();
+    Compose(pc);
+    RecordShown(pc);
+    const std::vector<SDL_Rect>& painted = frame.Show(composed);
+    if (!painted.empty()) {
+      SDL_UpdateWindowSurfaceRects(window, painted.data(), static_cast<int>(painted.size()));
+      lastFrameMs = Now();
+    } else if (resendWhole) {
+      SDL_UpdateWindowSurface(window);
+    }
+    resendWhole = false;
+  }
+
+  bool FrameDue() const { return Now() - lastFrameMs >= frameIntervalMs; }
+
+  void PresentIfDue(const HostPort& pc) {
+    if ((FrameOutdated(pc) && FrameDue()) || resendWhole) Present(pc);
+    UpdateSystemPointer(pc);
+  }
+
+  // When the host must be awake again without an event: a frame held back
+  // by the refresh rate, the bell's device to close. Nothing when nothing
+  // is timed.
+  std::optional<std::uint64_t> NextDeadlineMs(const HostPort& pc) {
+    std::optional<std::uint64_t> deadline = bell->IdleDeadlineMs(Now());
+    if (FrameOutdated(pc) && !surfaceStale) {
+      // A loop that redraws the same pixels (the painting loop on one cell)
+      // changes the page's version but not the picture: nothing to wait for.
+      Compose(pc);
+      if (frame.Differs(composed)) {
+        const std::uint64_t due = lastFrameMs + frameIntervalMs;
+        deadline = deadline ? std::min(*deadline, due) : due;
+      } else {
+        RecordShown(pc);
+      }
+    }
+    return deadline;
   }
 
   // The system's pointer would hide the driver's own arrow: it is hidden
@@ -106,14 +128,27 @@ struct WindowHost::Impl {
     systemPointerHidden = hide;
   }
 
-  // --- input ---
-  // Mouse event positions arrive in the 640 x 480 picture's coordinates
-  // (SDL undoes the scaling and the letterbox), possibly beyond its edges.
-  void MovePointer(HostPort& pc, int pictureX, int pictureY) {
-    pointerOverPicture = pictureX >= 0 && pictureX < kPictureWidth && pictureY >= 0 && pictureY < kPictureHeight;
-    const int x = std::clamp(pictureX, 0, kPageWidth - 1);
-    const int y = std::clamp(pictureY * kPageHeight / kPictureHeight, 0, kPageHeight - 1);
-    pc.MovePointer(x, y);
+  // --- input from the system into the host's queues ---
+  // A window position as a page pixel, possibly beyond the page's edges;
+  // nothing before the picture has a place in the window.
+  std::optional<MouseReport> ReportAt(int windowX, int windowY) {
+    const SDL_Rect picture = frame.Picture();
+    MouseReport report;
+    if (picture.w <= 0 || picture.h <= 0) return std::nullopt;
+    pointerOverPicture = windowX >= picture.x && windowX < picture.x + picture.w && windowY >= picture.y &&
+                         windowY < picture.y + picture.h;
+    report.x = (windowX - picture.x) * kPageWidth / picture.w;
+    report.y = (windowY - picture.y) * kPageHeight / picture.h;
+    return report;
+  }
+
+  void QueueReport(const MouseReport& report, HostPort& pc) {
+    if (reports.size() >= kMostQueuedReports) DeliverReport(pc);
+    reports.push_back(report);
+  }
+
+  void QueueKey(KeyStroke key) {
+    if (keys.size() < kMostQueuedKeys) keys.push_back(key);
   }
 
   static std::optional<MouseButton> ButtonOf(Uint8 sdlButton) {
@@ -125,7 +160,157 @@ struct WindowHost::Impl {
   void ToggleFullScreen() {
     fullScreen = !fullScreen;
     SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    forceFrame = true;
+    surfaceStale = true;
+  }
+
+  void Handle(const SDL_Event& event, HostPort& pc) {
+    switch (event.type) {
+      case SDL_QUIT:
+        CloseRequested(pc);
+        break;
+      case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window, pc);
+        break;
+      case SDL_KEYDOWN: {
+        // A key that gives its keystroke here must not give it again as text.
+        suppressText = false;
+        if (IsFullScreenToggle(event.key)) {
+          ToggleFullScreen();
+          suppressText = true;
+        } else if (const auto key = KeyStrokeOfKeyDown(event.key)) {
+          QueueKey(*key);
+          suppressText = true;
+        }
+        break;
+      }
+      case SDL_TEXTINPUT:
+        if (suppressText) {
+          suppressText = false;
+          break;
+        }
+        for (const KeyStroke& key : TypedKeysOfText(event.text.text)) QueueKey(key);
+        break;
+      case SDL_MOUSEMOTION:
+        if (const auto report = ReportAt(event.motion.x, event.motion.y)) QueueReport(*report, pc);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (const auto button = ButtonOf(event.button.button)) {
+          // A press before the first frame still counts, where the driver's
+          // pointer is.
+          MouseReport report =
+              ReportAt(event.button.x, event.button.y).value_or(MouseReport{false, pc.Mouse().X(), pc.Mouse().Y()});
+          report.isButton = true;
+          report.button = *button;
+          report.down = event.type == SDL_MOUSEBUTTONDOWN;
+          QueueReport(report, pc);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void HandleWindowEvent(const SDL_WindowEvent& event, HostPort& pc) {
+    switch (event.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        CloseRequested(pc);
+        break;
+      case SDL_WINDOWEVENT_LEAVE:
+        pointerOverPicture = false;
+        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        surfaceStale = true;
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        // The window system may have lost what it showed; the surface still
+        // holds all of it.
+        resendWhole = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Takes every event the system has queued, without waiting.
+  void Pump(HostPort& pc) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) Handle(event, pc);
+  }
+
+  // Sleeps until the next event or deadline, then takes it and the rest.
+  void Sleep(HostPort& pc, std::optional<std::uint64_t> deadline) {
+    SDL_Event event;
+    int got = 0;
+    if (!deadline) {
+      got = SDL_WaitEvent(&event);
+    } else {
+      const std::uint64_t now = Now();
+      if (*deadline <= now) return;
+      got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(*deadline - now, SDL_MAX_SINT32)));
+    }
+    if (got != 0) Handle(event, pc);
+    Pump(pc);
+  }
+
+  // --- input from the host's queues into the PC ---
+  // Keys go into the 15-key buffer as it has room; true when one did.
+  bool FeedKeys(HostPort& pc) {
+    bool fed = false;
+    while (!keys.empty() && !pc.KeyBufferFull()) {
+      pc.PressKey(keys.front());
+      keys.pop_front();
+      fed = true;
+    }
+    return fed;
+  }
+
+  // Gives the driver the report at the front of the queue.
+  void DeliverReport(HostPort& pc) {
+    const MouseReport report = reports.front();
+    reports.pop_front();
+    pc.MovePointer(std::clamp(report.x, 0, kPageWidth - 1), std::clamp(report.y, 0, kPageHeight - 1));
+    if (report.isButton) pc.SetButton(report.button, report.down);
+  }
+
+  // A position read takes the next motion report, with the button reports
+  // before it; other reads take the button reports at the front, so a press
+  // is counted at once, but leave the motion for the next position read.
+  // When the program is not sampling positions at all, everything up to the
+  // next press is given at once. True when anything was given.
+  bool DeliverMouse(HostPort& pc, bool positionRead) {
+    if (positionRead) lastPositionRead = reads;
+    const bool sampling = reads - lastPositionRead <= kReadsWithoutSampling;
+    bool delivered = false;
+    while (!reports.empty()) {
+      const MouseReport report = reports.front();
+      if (!report.isButton && sampling && !positionRead) break;
+      DeliverReport(pc);
+      delivered = true;
+      if (!report.isButton && positionRead) break;
+      if (report.isButton && report.down && !sampling) break;
+    }
+    return delivered;
+  }
+
+  // Every input read of the program.
+  void Read(HostPort& pc, bool keyPoll, bool positionRead) {
+    ++reads;
+    Pump(pc);
+    bool delivered = FeedKeys(pc);
+    delivered = DeliverMouse(pc, positionRead) || delivered;
+    PresentIfDue(pc);
+    bell->Idle(Now());
+    if (delivered || (keyPoll && pc.KeysWaiting())) {
+      emptyReads = 0;
+      return;
+    }
+    if (++emptyReads < kEmptyReadsBeforeSleep) return;
+    Sleep(pc, NextDeadlineMs(pc));
+    emptyReads = 0;
+    FeedKeys(pc);
+    DeliverMouse(pc, positionRead);
+    PresentIfDue(pc);
   }
 
   // Closing the window with unsaved work asks first, on the editor's own
@@ -135,6 +320,7 @@ struct WindowHost::Impl {
   // meanwhile are the question's, and a second close request while it is
   // asked asks nothing more.
   void CloseRequested(const HostPort& pc) {
+    if (askingToClose) return;
     if (!pc.HasUnsavedChanges()) throw RunEnded{RunEnded::Reason::WindowClosed};
     askingToClose = true;
     Present(pc);
@@ -155,91 +341,53 @@ struct WindowHost::Impl {
           }
           break;
         case SDL_WINDOWEVENT:
-          forceFrame = true;
+          if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surfaceStale = true;
+          if (event.window.event == SDL_WINDOWEVENT_EXPOSED) resendWhole = true;
           break;
         default:
           break;
       }
-      if (forceFrame) Present(pc);
+      if (surfaceStale || resendWhole) Present(pc);
     }
     askingToClose = false;
     if (answer == CloseAnswer::Quit) throw RunEnded{RunEnded::Reason::WindowClosed};
-    forceFrame = true;
-  }
-
-  // Handles one event; true when it put a key into the keyboard buffer.
-  bool Handle(const SDL_Event& event, HostPort& pc) {
-    switch (event.type) {
-      case SDL_QUIT:
-        CloseRequested(pc);
-        return false;
-      case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) CloseRequested(pc);
-        if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointerOverPicture = false;
-        forceFrame = true;
-        return false;
-      case SDL_KEYDOWN: {
-        // A key that gives its keystroke here must not give it again as text.
-        suppressText = false;
-        if (IsFullScreenToggle(event.key)) {
-          ToggleFullScreen();
-          suppressText = true;
-          return false;
-        }
-        const auto key = KeyStrokeOfKeyDown(event.key);
-        if (!key) return false;
-        pc.PressKey(*key);
-        suppressText = true;
-        return true;
-      }
-      case SDL_TEXTINPUT: {
-        if (suppressText) {
-          suppressText = false;
-          return false;
-        }
-        bool pressed = false;
-        for (const KeyStroke& key : TypedKeysOfText(event.text.text)) {
-          pc.PressKey(key);
-          pressed = true;
-        }
-        return pressed;
-      }
-      case SDL_MOUSEMOTION:
-        MovePointer(pc, event.motion.x, event.motion.y);
-        return false;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        MovePointer(pc, event.button.x, event.button.y);
-        if (const auto button = ButtonOf(event.button.button)) pc.SetButton(*button, event.type == SDL_MOUSEBUTTONDOWN);
-        return false;
-      default:
-        return false;
-    }
+    Present(pc);
   }
 
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  WindowFrame frame;
+  Page composed{};
   std::unique_ptr<WindowBell> bell = std::make_unique<WindowBell>();
   std::uint64_t startTicks = SDL_GetTicks64();
   std::uint64_t frameIntervalMs = kMillisecondsPerSecond / kDefaultRefreshHz;
   std::uint64_t lastFrameMs = 0;
-  Page frame{};
   std::uint64_t shownVersion = 0;
   bool shownPointer = false;
   int shownPointerX = -1, shownPointerY = -1;
-  bool forceFrame = true;
+  bool surfaceStale = true;
+  bool resendWhole = false;
   bool fullScreen = false;
   bool suppressText = false;
-  bool askingToClose = false;
   bool pointerOverPicture = false;
   bool systemPointerHidden = false;
+  bool askingToClose = false;
+  std::deque<KeyStroke> keys;
+  std::deque<MouseReport> reports;
+  int emptyReads = 0;
+  std::uint64_t reads = 0;
+  std::uint64_t lastPositionRead = 0;
+  int scale = 1;
 };
 
 std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Closing the window is a question for the program, not an SDL_QUIT on top.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The picture is painted into the window's own surface. Where SDL would
+  // back that surface with a renderer's texture, that is a software OpenGL on
+  // a machine without a GPU: its start, its threads and a copy of the whole
+  // window every frame. The window system's own shared-memory image costs
+  // none of that; a user may still choose otherwise through SDL's variable.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Without a display SDL would settle for its off-screen driver, a window
   // nobody sees. Unless the user names a driver, only real displays count;
   // Wayland is tried only where a session could run it, so its library
@@ -253,18 +401,21 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
-  impl->window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  kPictureWidth * options.scale, kPictureHeight * options.scale, SDL_WINDOW_RESIZABLE);
-  if (impl->window != nullptr) impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
-  if (impl->renderer != nullptr) {
-    impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPageWidth,
-                                      kPageHeight);
+  // A window larger than the desktop would put part of the tablet out of
+  // reach: the scale comes down to the largest that fits.
+  impl->scale = std::max(1, options.scale);
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (impl->scale > 1 && (kPictureWidth * impl->scale > usable.w || kPictureHeight * impl->scale > usable.h)) {
+      --impl->scale;
+    }
   }
-  if (impl->texture == nullptr) {
+  impl->window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  kPictureWidth * impl->scale, kPictureHeight * impl->scale, SDL_WINDOW_RESIZABLE);
+  if (impl->window == nullptr || SDL_GetWindowSurface(impl->window) == nullptr) {
     error = SDL_GetError();
     return nullptr;
   }
-  SDL_RenderSetLogicalSize(impl->renderer, kPictureWidth, kPictureHeight);
   SDL_DisplayMode mode{};
   if (SDL_GetWindowDisplayMode(impl->window, &mode) == 0 && mode.refresh_rate > 0) {
     impl->frameIntervalMs = static_cast<std::uint64_t>(kMillisecondsPerSecond / mode.refresh_rate);
@@ -276,42 +427,25 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::
 WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 WindowHost::~WindowHost() = default;
 
-void WindowHost::ReadInput(HostPort& pc) {
-  // What the program drew since the last read is shown before the host
-  // sleeps. The wait returns at once when events are queued, and otherwise
-  // sleeps until one comes, or until a frame that waits for the next refresh
-  // may be shown, for one refresh at most.
-  impl_->PresentIfDue(pc);
-  impl_->bell->Idle(impl_->Now());
-  SDL_Event event;
-  // Keys typed faster than the program reads them are already in the
-  // buffer: take the queued events, but don't sleep before the program
-  // gets to them.
-  const int waitMs = pc.KeysWaiting() ? 0 : static_cast<int>(std::min(kMostIdleWaitMs, impl_->MsUntilFrame(pc)));
-  if (SDL_WaitEventTimeout(&event, waitMs) == 0) return;
-  do {
-    impl_->Handle(event, pc);
-  } while (SDL_PollEvent(&event) != 0);
-}
+int WindowHost::Scale() const { return impl_->scale; }
+
+void WindowHost::ReadInput(HostPort& pc) { impl_->Read(pc, false, false); }
+
+void WindowHost::ReadKeyInput(HostPort& pc) { impl_->Read(pc, true, false); }
+
+void WindowHost::ReadPointerInput(HostPort& pc) { impl_->Read(pc, false, true); }
 
 void WindowHost::Wait(HostPort& pc, std::uint64_t deadlineMs) {
-  SDL_Event event;
   for (;;) {
-    while (SDL_PollEvent(&event) != 0) {
-      if (impl_->Handle(event, pc)) {
-        impl_->PresentIfDue(pc);
-        return;
-      }
-    }
+    impl_->Pump(pc);
+    // Nobody samples the pointer during a pause: the driver gets it all.
+    while (!impl_->reports.empty()) impl_->DeliverReport(pc);
+    const bool keyPressed = impl_->FeedKeys(pc);
     impl_->PresentIfDue(pc);
-    const std::uint64_t now = impl_->Now();
-    if (now >= deadlineMs) return;
-    Uint32 timeout = static_cast<Uint32>(std::min<std::uint64_t>(deadlineMs - now, SDL_MAX_SINT32));
-    if (impl_->FrameOutdated(pc)) timeout = std::min(timeout, impl_->MsUntilFrame(pc));
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) != 0 && impl_->Handle(event, pc)) {
-      impl_->PresentIfDue(pc);
-      return;
-    }
+    impl_->bell->Idle(impl_->Now());
+    if (keyPressed || impl_->Now() >= deadlineMs) return;
+    std::optional<std::uint64_t> deadline = impl_->NextDeadlineMs(pc);
+    impl_->Sleep(pc, deadline ? std::min(*deadline, deadlineMs) : deadlineMs);
   }
 }
 

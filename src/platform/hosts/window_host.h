@@ -25,13 +25,25 @@ class WindowHost final : public Host {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  // Host. ReadInput handles the window's pending events and, when there were
-  // none, sleeps until the next one for one display refresh (16 ms) at
-  // most, so the program's polling loops use next to no processor time. A frame is
-  // presented when the shown page or the pointer changed, at most once per
-  // display refresh. Closing the window ends the run (RunEnded, WindowClosed)
-  // once the user has agreed to lose unsaved changes.
+  // The scale the window opened at: the one asked for, or the largest that
+  // fits the desktop's usable area when that one would not.
+  int Scale() const;
+
+  // Host. Every input read takes the events the system has queued into the
+  // host's own queues, then hands the PC what is due: typed keys into the
+  // 15-key buffer as it has room (none is lost when the program falls
+  // behind), button reports at once, and motion reports one per position
+  // read while the program samples the pointer (all of them at once while
+  // it does not), so a painting loop sees every report. When reads in a row
+  // bring nothing new, the host sleeps until the next event or the next
+  // timed thing (a frame held back by the refresh rate, the bell's device
+  // to close), with no ceiling: an editor at rest wakes up for nothing.
+  // A frame shows only the pixels that changed, at most once per display
+  // refresh. Closing the window ends the run (RunEnded, WindowClosed), once
+  // the user has answered the close question when there are unsaved changes.
   void ReadInput(HostPort& pc) override;
+  void ReadKeyInput(HostPort& pc) override;
+  void ReadPointerInput(HostPort& pc) override;
   void Wait(HostPort& pc, std::uint64_t deadlineMs) override;
   std::uint64_t NowMs() const override;
   void Bell() override;

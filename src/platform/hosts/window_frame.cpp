@@ -1,0 +1,129 @@
+#include "platform/hosts/window_frame.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/hosts/png_writer.h"
+
+namespace pm {
+namespace {
+
+// First and last pixel in which two rows differ, or nothing when they are the
+// same; whole rows are compared at once, as most rows of a frame are.
+bool RowDifference(const std::uint8_t* before, const std::uint8_t* after, int& first, int& last) {
+  if (std::memcmp(before, after, kPageWidth) == 0) return false;
+  first = 0;
+  while (before[first] == after[first]) ++first;
+  last = kPageWidth - 1;
+  while (before[last] == after[last]) --last;
+  return true;
+}
+
+// One scaled row into the surface's own pixel layout.
+void WriteRow(SDL_Surface* surface, int windowRow, int windowColumn, const std::uint32_t* pixels, int count) {
+  auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(windowRow) * surface->pitch;
+  const int bytes = surface->format->BytesPerPixel;
+  std::uint8_t* at = row + static_cast<std::ptrdiff_t>(windowColumn) * bytes;
+  if (bytes == 4) {
+    std::memcpy(at, pixels, static_cast<std::size_t>(count) * 4);
+    return;
+  }
+  for (int i = 0; i < count; ++i, at += bytes) {
+    if (bytes == 2) {
+      const auto value = static_cast<std::uint16_t>(pixels[i]);
+      std::memcpy(at, &value, 2);
+    } else if (bytes == 3) {
+      // SDL keeps 24-bit pixels in the machine's byte order too.
+      const std::uint32_t value = pixels[i];
+      std::memcpy(at, &value, 3);
+    } else {
+      *at = static_cast<std::uint8_t>(pixels[i]);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<PageRect> DifferingRects(const Page& before, const Page& after, std::size_t mostRects) {
+  std::vector<PageRect> rects;
+  bool inRun = false;
+  for (int y = 0; y < kPageHeight; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * kPageWidth;
+    int first = 0, last = 0;
+    if (!RowDifference(&before.pixels[at], &after.pixels[at], first, last)) {
+      inRun = false;
+      continue;
+    }
+    if (inRun) {
+      PageRect& rect = rects.back();
+      rect.x1 = std::min(rect.x1, first);
+      rect.x2 = std::max(rect.x2, last);
+      rect.y2 = y;
+    } else if (rects.size() < mostRects) {
+      rects.push_back({first, y, last, y});
+      inRun = true;
+    } else {
+      PageRect& rect = rects.back();
+      rect = {std::min(rect.x1, first), rect.y1, std::max(rect.x2, last), y};
+    }
+  }
+  return rects;
+}
+
+void WindowFrame::SurfaceChanged(SDL_Surface* surface) {
+  surface_ = surface;
+  whole_ = true;
+  if (surface_ == nullptr) return;
+  const double scale =
+      std::min(static_cast<double>(surface_->w) / kPictureWidth, static_cast<double>(surface_->h) / kPictureHeight);
+  picture_.w = std::max(1, static_cast<int>(kPictureWidth * scale));
+  picture_.h = std::max(1, static_cast<int>(kPictureHeight * scale));
+  picture_.x = (surface_->w - picture_.w) / 2;
+  picture_.y = (surface_->h - picture_.h) / 2;
+  columnStart_.resize(kPageWidth + 1);
+  rowStart_.resize(kPageHeight + 1);
+  for (int x = 0; x <= kPageWidth; ++x) columnStart_[x] = picture_.x + x * picture_.w / kPageWidth;
+  for (int y = 0; y <= kPageHeight; ++y) rowStart_[y] = picture_.y + y * picture_.h / kPageHeight;
+  for (int i = 0; i < kColourCount; ++i) {
+    const Rgb& c = kEgaPalette[static_cast<std::size_t>(i)];
+    colours_[static_cast<std::size_t>(i)] = SDL_MapRGB(surface_->format, c.red, c.green, c.blue);
+  }
+  line_.resize(static_cast<std::size_t>(picture_.w));
+}
+
+const std::vector<SDL_Rect>& WindowFrame::Show(const Page& frame) {
+  painted_.clear();
+  if (surface_ == nullptr) return painted_;
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return painted_;
+  if (whole_) {
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    PaintRect(frame, {0, 0, kPageWidth - 1, kPageHeight - 1});
+    painted_.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});
+    whole_ = false;
+  } else {
+    for (const PageRect& rect : DifferingRects(shown_, frame)) PaintRect(frame, rect);
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  shown_ = frame;
+  return painted_;
+}
+
+void WindowFrame::PaintRect(const Page& frame, const PageRect& rect) {
+  const int left = columnStart_[rect.x1];
+  const int width = columnStart_[rect.x2 + 1] - left;
+  const int top = rowStart_[rect.y1];
+  const int height = rowStart_[rect.y2 + 1] - top;
+  if (width <= 0 || height <= 0) return;
+  for (int y = rect.y1; y <= rect.y2; ++y) {
+    const std::uint8_t* source = &frame.pixels[static_cast<std::size_t>(y) * kPageWidth];
+    std::uint32_t* out = line_.data();
+    for (int x = rect.x1; x <= rect.x2; ++x) {
+      const std::uint32_t colour = colours_[source[x] & (kColourCount - 1)];
+      for (int column = columnStart_[x]; column < columnStart_[x + 1]; ++column) *out++ = colour;
+    }
+    for (int row = rowStart_[y]; row < rowStart_[y + 1]; ++row) WriteRow(surface_, row, left, line_.data(), width);
+  }
+  painted_.push_back({left, top, width, height});
+}
+
+}  // namespace pm

@@ -1,0 +1,136 @@
+// The window's picture: which rectangles of the page changed, and how the
+// page lands in a window surface of any size (4:3, letterboxed, nearest
+// neighbour), painted only where it changed.
+#include "platform/hosts/window_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/hosts/png_writer.h"
+
+namespace pm {
+namespace {
+
+struct RectsCase {
+  const char* name;
+  std::vector<PageRect> drawn;  // filled with colour 1 on a blank page
+  std::vector<PageRect> expected;
+};
+
+void Fill(Page& page, const PageRect& rect, std::uint8_t colour) {
+  for (int y = rect.y1; y <= rect.y2; ++y) {
+    for (int x = rect.x1; x <= rect.x2; ++x) page.pixels[static_cast<std::size_t>(y) * kPageWidth + x] = colour;
+  }
+}
+
+TEST(DifferingRects, RunsOfChangedRowsEachAsWideAsTheirChanges) {
+  const RectsCase cases[] = {
+      {"nothing", {}, {}},
+      {"one pixel", {{5, 7, 5, 7}}, {{5, 7, 5, 7}}},
+      {"the page's corners", {{0, 0, 0, 0}, {639, 349, 639, 349}}, {{0, 0, 0, 0}, {639, 349, 639, 349}}},
+      {"two cells side by side", {{1, 1, 9, 9}, {21, 1, 29, 9}}, {{1, 1, 29, 9}}},
+      {"two cells one above the other, apart", {{1, 1, 9, 9}, {1, 21, 9, 29}}, {{1, 1, 9, 9}, {1, 21, 9, 29}}},
+      {"touching rows join", {{10, 0, 20, 4}, {30, 5, 40, 9}}, {{10, 0, 40, 9}}},
+  };
+  for (const RectsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto before = std::make_unique<Page>();
+    auto after = std::make_unique<Page>();
+    for (const PageRect& rect : c.drawn) Fill(*after, rect, 1);
+    const std::vector<PageRect> rects = DifferingRects(*before, *after);
+    ASSERT_EQ(rects.size(), c.expected.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_EQ(rects[i].x1, c.expected[i].x1) << i;
+      EXPECT_EQ(rects[i].y1, c.expected[i].y1) << i;
+      EXPECT_EQ(rects[i].x2, c.expected[i].x2) << i;
+      EXPECT_EQ(rects[i].y2, c.expected[i].y2) << i;
+    }
+  }
+}
+
+TEST(DifferingRects, BeyondTheMostTheLastRectTakesInTheRest) {
+  auto before = std::make_unique<Page>();
+  auto after = std::make_unique<Page>();
+  for (int y = 0; y < 40; y += 2) Fill(*after, {y, y, y, y}, 3);  // 20 separate rows
+  const std::vector<PageRect> rects = DifferingRects(*before, *after, 4);
+  ASSERT_EQ(rects.size(), 4u);
+  EXPECT_EQ(rects[2].y2, 4);
+  EXPECT_EQ(rects[3].x1, 6);
+  EXPECT_EQ(rects[3].y1, 6);
+  EXPECT_EQ(rects[3].x2, 38);
+  EXPECT_EQ(rects[3].y2, 38);
+}
+
+struct Surface {
+  explicit Surface(int width, int height)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888)) {}
+  ~Surface() { SDL_FreeSurface(surface); }
+  Uint32 At(int x, int y) const {
+    return static_cast<const Uint32*>(surface->pixels)[static_cast<std::size_t>(y) * (surface->pitch / 4) + x];
+  }
+  Uint32 Colour(int colour) const {
+    const Rgb& c = kEgaPalette[static_cast<std::size_t>(colour)];
+    return SDL_MapRGB(surface->format, c.red, c.green, c.blue);
+  }
+  SDL_Surface* surface;
+};
+
+struct SurfaceCase {
+  const char* name;
+  int width, height;
+  SDL_Rect picture;  // where the 640 x 480 picture lands
+};
+
+TEST(WindowFrame, PicturesAreFourByThreeCentredAndPaintedOnlyWhereTheyChange) {
+  const SurfaceCase cases[] = {
+      {"scale 2", 1280, 960, {0, 0, 1280, 960}},
+      {"scale 1", 640, 480, {0, 0, 640, 480}},
+      {"wider than 4:3: bars left and right", 1000, 480, {180, 0, 640, 480}},
+      {"taller than 4:3: bars above and below", 640, 600, {0, 60, 640, 480}},
+      {"full screen 1600 x 1200", 1600, 1200, {0, 0, 1600, 1200}},
+  };
+  for (const SurfaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface surface(c.width, c.height);
+    ASSERT_NE(surface.surface, nullptr) << SDL_GetError();
+    SDL_FillRect(surface.surface, nullptr, surface.Colour(15));
+    WindowFrame frame;
+    frame.SurfaceChanged(surface.surface);
+    auto page = std::make_unique<Page>();
+    Fill(*page, {0, 0, kPageWidth - 1, kPageHeight - 1}, 1);
+    const std::vector<SDL_Rect> whole = frame.Show(*page);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].w, c.width);
+    EXPECT_EQ(whole[0].h, c.height);
+    const SDL_Rect picture = frame.Picture();
+    EXPECT_EQ(picture.x, c.picture.x);
+    EXPECT_EQ(picture.y, c.picture.y);
+    EXPECT_EQ(picture.w, c.picture.w);
+    EXPECT_EQ(picture.h, c.picture.h);
+    EXPECT_EQ(surface.At(0, 0), surface.Colour(c.picture.x > 0 || c.picture.y > 0 ? 0 : 1)) << "the letterbox";
+    EXPECT_EQ(surface.At(c.picture.x + c.picture.w / 2, c.picture.y + c.picture.h / 2), surface.Colour(1));
+
+    // One page pixel changes: one window rectangle, that pixel's, is painted.
+    EXPECT_TRUE(frame.Show(*page).empty()) << "nothing changed";
+    page->pixels[100 * kPageWidth + 200] = 14;
+    EXPECT_TRUE(frame.Differs(*page));
+    const std::vector<SDL_Rect> one = frame.Show(*page);
+    ASSERT_EQ(one.size(), 1u);
+    const int left = c.picture.x + 200 * c.picture.w / kPageWidth;
+    const int top = c.picture.y + 100 * c.picture.h / kPageHeight;
+    EXPECT_EQ(one[0].x, left);
+    EXPECT_EQ(one[0].y, top);
+    EXPECT_EQ(one[0].w, c.picture.x + 201 * c.picture.w / kPageWidth - left);
+    EXPECT_EQ(one[0].h, c.picture.y + 101 * c.picture.h / kPageHeight - top);
+    for (int y = one[0].y; y < one[0].y + one[0].h; ++y) {
+      for (int x = one[0].x; x < one[0].x + one[0].w; ++x) ASSERT_EQ(surface.At(x, y), surface.Colour(14));
+    }
+    EXPECT_EQ(surface.At(one[0].x - 1, one[0].y), surface.Colour(1));
+    EXPECT_EQ(surface.At(one[0].x, one[0].y + one[0].h), surface.Colour(1));
+    EXPECT_FALSE(frame.Differs(*page));
+  }
+}
+
+}  // namespace
+}  // namespace pm
