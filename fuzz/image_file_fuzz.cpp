@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "files/formats/image_array.h"
 #include "files/formats/memory_image_file.h"
 #include "platform/screen.h"
+#include "platform/working_directory.h"
 
 namespace {
 
@@ -35,8 +37,8 @@ constexpr std::uint8_t kUntouchedByte = 0x5A;
   std::abort();
 }
 
-void WriteScratchFile(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(kFileName, "wb");
+void WriteScratchFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) Fail("cannot create the scratch file");
   if (size > 0 && std::fwrite(data, 1, size, file) != size) Fail("cannot write the scratch file");
   if (std::fclose(file) != 0) Fail("cannot close the scratch file");
@@ -77,46 +79,47 @@ bool SameOutside(const pm::Page& a, const pm::Page& b, int width, int height) {
   return true;
 }
 
-// The reader takes bare names in the current directory only, so each input
-// is read in a private scratch directory; the fuzzer's own corpus and crash
-// files stay relative to the directory it was started in.
-class InScratchDirectory {
+// The reader takes bare names in the editor's working directory only, so
+// each input is written to and read from a private scratch directory given
+// to it as that directory; the fuzzer's own corpus and crash files stay
+// relative to the directory it was started in.
+class ScratchDirectory {
  public:
-  InScratchDirectory() {
-    if (getcwd(home_, sizeof home_) == nullptr || chdir(ScratchPath()) != 0) Fail("cannot enter the scratch directory");
-  }
-  ~InScratchDirectory() {
-    if (chdir(home_) != 0) Fail("cannot return from the scratch directory");
-  }
-  InScratchDirectory(const InScratchDirectory&) = delete;
-  InScratchDirectory& operator=(const InScratchDirectory&) = delete;
-
- private:
-  // A plain array, not a std::string, so that it outlives the exit handler
-  // that removes the directory.
-  static const char* ScratchPath() {
-    static char scratch[] = "/tmp/pm_image_fuzz.XXXXXX";
-    static const bool made = mkdtemp(scratch) != nullptr && std::atexit([] {
-                                                              if (chdir(scratch) == 0) std::remove(kFileName);
-                                                              rmdir(scratch);
-                                                            }) == 0;
-    if (!made) Fail("cannot make a scratch directory");
+  static const ScratchDirectory& Get() {
+    static const ScratchDirectory scratch;
     return scratch;
   }
-  char home_[4096];
+  const pm::WorkingDirectory& Directory() const { return *directory_; }
+  const std::string& FilePath() const { return filePath_; }
+
+ private:
+  ScratchDirectory() {
+    // A plain array, not a std::string, so that it outlives the exit handler
+    // that removes the directory.
+    static char scratch[] = "/tmp/pm_image_fuzz.XXXXXX";
+    if (mkdtemp(scratch) == nullptr) Fail("cannot make a scratch directory");
+    std::atexit([] {
+      std::remove((std::string(scratch) + "/" + kFileName).c_str());
+      rmdir(scratch);
+    });
+    directory_ = std::make_unique<pm::WorkingDirectory>(scratch);
+    filePath_ = std::string(scratch) + "/" + kFileName;
+  }
+  std::unique_ptr<pm::WorkingDirectory> directory_;
+  std::string filePath_;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const InScratchDirectory inScratch;
-  WriteScratchFile(data, size);
+  const ScratchDirectory& scratch = ScratchDirectory::Get();
+  WriteScratchFile(scratch.FilePath(), data, size);
 
   // Exactly imageBuffer's size on the heap, so the sanitizer sees any write
   // past its end.
   std::vector<std::int16_t> buffer(pm::kImageBufferElements, kUntouched);
   int dataBytes = -1;
-  const pm::FileResult loadFailure = pm::LoadMemoryImage(kFileName, buffer, dataBytes);
+  const pm::FileResult loadFailure = pm::LoadMemoryImage(scratch.Directory(), kFileName, buffer, dataBytes);
   if (loadFailure) {
     if (loadFailure->message.empty()) Fail("a refused file without a message");
     if (std::any_of(buffer.begin(), buffer.end(), [](std::int16_t word) { return word != kUntouched; })) {

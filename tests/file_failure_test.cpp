@@ -4,6 +4,7 @@
 // into something else before it is opened. Through the whole program, each
 // failure shows its message and leaves the drawing on the screen and every
 // earlier file as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -276,18 +277,17 @@ TEST_P(FileFailureSave, ShowsTheMessageAndLosesNothing) {
     EXPECT_FALSE(fs::exists(workingDirectory)) << "a save made the directory again";
     return;
   }
-  std::map<std::string, std::string> expected = earlier;
-  // With both files chosen the image file was whole before the disk failed.
-  if (c.atTheArrayName) expected["CAT.img"] = ImageFileOf(triggers[0].seen);
-  EXPECT_EQ(Contents(), expected);
+  // With both files chosen, a ".bas" that cannot be written takes the new
+  // ".img" back with it: the pair stays the old, matching one.
+  EXPECT_EQ(Contents(), earlier);
 }
 
 const SaveFailure kSaveFailures[] = {
     {"ImageFileOnAFullDisk", Breakage::FullDisk, "\"A\" \"CAT\" Enter", false, "Disk full"},
     {"SourceProgramOnAFullDisk", Breakage::FullDisk, "\"B\" \"CAT\" Enter Enter", false, "Disk full"},
     {"BothWhenTheDiskFillsAfterTheImageFile", Breakage::FullDisk, "\"C\" \"CAT\" Enter Enter", true, "Disk full"},
-    {"ImageFileOnAReadOnlyDisk", Breakage::ReadOnly, "\"A\" \"CAT\" Enter", false, "Path not found"},
-    {"SourceProgramOnAReadOnlyDisk", Breakage::ReadOnly, "\"B\" \"CAT\" Enter Enter", false, "Path not found"},
+    {"ImageFileOnAReadOnlyDisk", Breakage::ReadOnly, "\"A\" \"CAT\" Enter", false, "Permission denied"},
+    {"SourceProgramOnAReadOnlyDisk", Breakage::ReadOnly, "\"B\" \"CAT\" Enter Enter", false, "Permission denied"},
     {"ImageFileAfterTheDirectoryWasRemoved", Breakage::DirectoryGone, "\"A\" \"CAT\" Enter", false, "Path not found"},
 };
 
@@ -343,6 +343,33 @@ const LoadFailure kLoadFailures[] = {
      },
      "Bad file mode", true},
 };
+
+// A named pipe that already holds a whole image file, with a writer keeping
+// it open: a load that read from it would take the image. Only a regular
+// file may be loaded, so it is refused before a byte is read.
+TEST(FileFailureLoadPipe, APipeHoldingAnImageIsRefusedUnread) {
+  ScratchDirectory scratch("file_failure_load_full_pipe");
+  WriteImageFile("A.img", 3, 2, {1, 2, 3, 4, 5, 6});
+  const std::string image = ReadWholeFile("A.img");
+  int writer = -1;
+  std::vector<Trigger> triggers;
+  triggers.push_back({PanelStarts(6, "<F3> Load Image"), [] {}});
+  triggers.push_back({PanelStarts(4, "Use \x18 & \x19 Keys"), [&] {
+                        fs::remove("A.img");
+                        ASSERT_EQ(mkfifo("A.img", 0644), 0) << std::strerror(errno);
+                        // Read and write at once, so the open does not wait for a reader.
+                        writer = open("A.img", O_RDWR | O_NONBLOCK);
+                        ASSERT_GE(writer, 0) << std::strerror(errno);
+                        ASSERT_EQ(write(writer, image.data(), image.size()), static_cast<ssize_t>(image.size()));
+                      }});
+  const FailureRun run = RunWithTriggers(PaintScript(kDrawing) + "F10 F2 Esc \"A\" \"KEEP\" Enter F3 Enter", triggers);
+  ExpectTheMenuAsBefore(run, triggers[0].seen, "Bad file mode");
+  ASSERT_GE(writer, 0);
+  std::string unread(image.size() + 1, '\0');
+  EXPECT_EQ(read(writer, unread.data(), unread.size()), static_cast<ssize_t>(image.size()))
+      << "the load read from the pipe";
+  close(writer);
+}
 
 INSTANTIATE_TEST_SUITE_P(Loads, FileFailureLoad, testing::ValuesIn(kLoadFailures),
                          [](const testing::TestParamInfo<LoadFailure>& failure) {

@@ -24,8 +24,8 @@ struct Listing {
   int lastStatus = 0;
 };
 
-Listing Search(const std::string& pattern, int attributes = 0) {
-  DirectorySearch search;
+Listing Search(const WorkingDirectory& directory, const std::string& pattern, int attributes = 0) {
+  DirectorySearch search(directory);
   Listing listing;
   int status = 0;
   search.FindFirstMatch(pattern, attributes, status);
@@ -54,7 +54,7 @@ class DirectorySearchTest : public ::testing::Test {
 };
 
 TEST_F(DirectorySearchTest, ImageFilesInNameOrderWhateverTheirCase) {
-  const Listing listing = Search(std::string("*.IMG") + '\0');
+  const Listing listing = Search(scratch_.Directory(), std::string("*.IMG") + '\0');
   EXPECT_EQ(listing.firstStatus, 0);
   // Ordinary files only: not the directory, the pipe, the hidden file or the
   // dangling link; a link to a file is a file. Names keep their own case.
@@ -90,14 +90,14 @@ TEST_F(DirectorySearchTest, Patterns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("pattern \"" + c.pattern + "\"");
-    const Listing listing = Search(c.pattern, c.attributes);
+    const Listing listing = Search(scratch_.Directory(), c.pattern, c.attributes);
     EXPECT_EQ(listing.firstStatus, c.firstStatus);
     EXPECT_EQ(listing.names, c.names);
   }
 }
 
 TEST_F(DirectorySearchTest, GetMatchNameCopiesTwelveCharactersAtMost) {
-  DirectorySearch search;
+  DirectorySearch search(scratch_.Directory());
   int status = -99;
   std::string name(17, ' ');
   int length = -99;
@@ -131,11 +131,10 @@ TEST_F(DirectorySearchTest, GetMatchNameCopiesTwelveCharactersAtMost) {
 }
 
 TEST_F(DirectorySearchTest, CurrentDirectoryGone) {
-  fs::create_directory("gone");
-  ASSERT_EQ(chdir("gone"), 0);
-  ASSERT_EQ(rmdir("../gone"), 0);
-  const Listing listing = Search("*.IMG");
-  ASSERT_EQ(chdir(scratch_.Path().c_str()), 0);
+  fs::create_directory(scratch_.File("gone"));
+  const WorkingDirectory gone(scratch_.File("gone"));
+  ASSERT_EQ(rmdir(scratch_.File("gone").c_str()), 0);
+  const Listing listing = Search(gone, "*.IMG");
   EXPECT_NE(listing.firstStatus, 0);
   EXPECT_TRUE(listing.names.empty());
 }

@@ -63,7 +63,7 @@ TEST(MemoryImageFile, SavedSizesHeaderAndZeroTail) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     const ImageArray buffer = CapturedBuffer(c.width, c.height);
-    ASSERT_FALSE(SaveMemoryImage("SHAPE.img", buffer, 4 * c.elements));
+    ASSERT_FALSE(SaveMemoryImage(scratch.Directory(), "SHAPE.img", buffer, 4 * c.elements));
     const std::string file = ReadWholeFile("SHAPE.img");
     ASSERT_EQ(file.size(), c.bytes);
 
@@ -88,7 +88,7 @@ TEST(MemoryImageFile, SavedSizesHeaderAndZeroTail) {
 
 TEST(MemoryImageFile, WholeWindowHeaderBytes) {
   test::ScratchDirectory scratch("memory_image_header");
-  ASSERT_FALSE(SaveMemoryImage("FULL.img", CapturedBuffer(40, 30), 1208));
+  ASSERT_FALSE(SaveMemoryImage(scratch.Directory(), "FULL.img", CapturedBuffer(40, 30), 1208));
   const std::string head = ReadWholeFile("FULL.img").substr(0, 11);
   EXPECT_EQ(head, std::string("\xFD\x3C\x1F\x00\x00\xB8\x04\x28\x00\x1E\x00", 11));
 }
@@ -96,7 +96,7 @@ TEST(MemoryImageFile, WholeWindowHeaderBytes) {
 TEST(MemoryImageFile, SavingOverALongerFileLeavesExactlyTheNewBytes) {
   test::ScratchDirectory scratch("memory_image_replace");
   WriteWholeFile("DOT.img", std::string(3000, '\x77'));
-  ASSERT_FALSE(SaveMemoryImage("DOT.img", CapturedBuffer(1, 1), 16));
+  ASSERT_FALSE(SaveMemoryImage(scratch.Directory(), "DOT.img", CapturedBuffer(1, 1), 16));
   const std::string file = ReadWholeFile("DOT.img");
   EXPECT_EQ(file.size(), 23u);
   EXPECT_EQ(file.find('\x77'), std::string::npos);
@@ -106,14 +106,14 @@ TEST(MemoryImageFile, SavingOverALongerFileLeavesExactlyTheNewBytes) {
 TEST(MemoryImageFile, PermissionsOfNewAndReplacedFiles) {
   test::ScratchDirectory scratch("memory_image_mode");
   const mode_t previous = umask(027);
-  const FileResult created = SaveMemoryImage("NEW.img", CapturedBuffer(1, 1), 16);
+  const FileResult created = SaveMemoryImage(scratch.Directory(), "NEW.img", CapturedBuffer(1, 1), 16);
   umask(previous);
   ASSERT_FALSE(created);
   EXPECT_EQ(fs::status("NEW.img").permissions(), fs::perms(0640));
 
   WriteWholeFile("OLD.img", "x");
   fs::permissions("OLD.img", fs::perms(0604));
-  ASSERT_FALSE(SaveMemoryImage("OLD.img", CapturedBuffer(1, 1), 16));
+  ASSERT_FALSE(SaveMemoryImage(scratch.Directory(), "OLD.img", CapturedBuffer(1, 1), 16));
   EXPECT_EQ(fs::status("OLD.img").permissions(), fs::perms(0604));
 }
 
@@ -123,11 +123,11 @@ TEST(MemoryImageFile, LoadRestoresTheImageAndItsZeroTailAndNothingMore) {
   for (const auto& [width, height] : sizes) {
     const ImageArray saved = CapturedBuffer(width, height);
     const int n = ImageArrayElements(width, height);
-    ASSERT_FALSE(SaveMemoryImage("BACK.img", saved, 4 * n));
+    ASSERT_FALSE(SaveMemoryImage(scratch.Directory(), "BACK.img", saved, 4 * n));
 
     ImageArray loaded(kImageBufferElements, 0x5A5A);
     int dataBytes = -1;
-    ASSERT_FALSE(LoadMemoryImage("BACK.img", loaded, dataBytes));
+    ASSERT_FALSE(LoadMemoryImage(scratch.Directory(), "BACK.img", loaded, dataBytes));
     EXPECT_EQ(dataBytes, 4 * n);
     for (int k = 0; k < kImageBufferElements; ++k) {
       const std::int16_t expected = k < n ? saved[k] : k < 2 * n ? 0 : 0x5A5A;
@@ -139,10 +139,10 @@ TEST(MemoryImageFile, LoadRestoresTheImageAndItsZeroTailAndNothingMore) {
 TEST(MemoryImageFile, TypeSegmentAndOffsetDoNotChangeTheLoad) {
   test::ScratchDirectory scratch("memory_image_header_variants");
   const ImageArray saved = CapturedBuffer(9, 9);
-  ASSERT_FALSE(SaveMemoryImage("REF.img", saved, 152));
+  ASSERT_FALSE(SaveMemoryImage(scratch.Directory(), "REF.img", saved, 152));
   const std::string reference = ReadWholeFile("REF.img");
   ImageArray expected(kImageBufferElements, 0);
-  ASSERT_FALSE(LoadMemoryImage("REF.img", expected));
+  ASSERT_FALSE(LoadMemoryImage(scratch.Directory(), "REF.img", expected));
 
   const std::string headers[] = {
       std::string("\x00\x3C\x1F\x00\x00", 5),  // another type byte
@@ -152,7 +152,7 @@ TEST(MemoryImageFile, TypeSegmentAndOffsetDoNotChangeTheLoad) {
   for (const std::string& head : headers) {
     WriteWholeFile("ODD.img", head + reference.substr(5));
     ImageArray loaded(kImageBufferElements, 0);
-    ASSERT_FALSE(LoadMemoryImage("ODD.img", loaded));
+    ASSERT_FALSE(LoadMemoryImage(scratch.Directory(), "ODD.img", loaded));
     EXPECT_EQ(loaded, expected);
   }
 }
@@ -184,7 +184,7 @@ TEST(MemoryImageFile, LoadRefusalsLeaveTheBufferUntouched) {
     SCOPED_TRACE(c.what);
     if (!c.contents.empty()) WriteWholeFile(c.name, c.contents);
     ImageArray buffer(kImageBufferElements, 0x5A5A);
-    const FileResult result = LoadMemoryImage(c.name, buffer);
+    const FileResult result = LoadMemoryImage(scratch.Directory(), c.name, buffer);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->message, c.message);
     EXPECT_FALSE(result->detail.empty());
@@ -195,7 +195,7 @@ TEST(MemoryImageFile, LoadRefusalsLeaveTheBufferUntouched) {
   // file are not read.
   WriteWholeFile("FULL.img", image(kImageBufferBytes, kImageBufferBytes + 10));
   ImageArray buffer(kImageBufferElements, 0);
-  ASSERT_FALSE(LoadMemoryImage("FULL.img", buffer));
+  ASSERT_FALSE(LoadMemoryImage(scratch.Directory(), "FULL.img", buffer));
   EXPECT_EQ(buffer, ImageArray(kImageBufferElements, 0x1111));
 }
 
@@ -225,12 +225,12 @@ TEST(MemoryImageFile, SaveRefusesALengthBeyondTheBuffer) {
   test::ScratchDirectory scratch("memory_image_bad_length");
   const ImageArray small(4, 0);
   for (const int length : {9, -1, 70000}) {
-    const FileResult result = SaveMemoryImage("BIG.img", small, length);
+    const FileResult result = SaveMemoryImage(scratch.Directory(), "BIG.img", small, length);
     ASSERT_TRUE(result) << length;
     EXPECT_EQ(result->message, kBadFileMode);
   }
   EXPECT_TRUE(DirectoryEntries().empty());
-  EXPECT_FALSE(SaveMemoryImage("BIG.img", small, 8));
+  EXPECT_FALSE(SaveMemoryImage(scratch.Directory(), "BIG.img", small, 8));
 }
 
 // ---- Failed saves: the message, and the earlier file kept byte for byte ----
@@ -259,15 +259,16 @@ class FailedSave : public ::testing::Test {
 TEST_F(FailedSave, UnusableNames) {
   for (const char* name : {"", ".img", ".", "..", "sub/KEEP.img", "A\tB.img"}) {
     SCOPED_TRACE(name);
-    ExpectNothingLost(SaveMemoryImage(name, CapturedBuffer(1, 1), 16), kBadFileName);
+    ExpectNothingLost(SaveMemoryImage(scratch_.Directory(), name, CapturedBuffer(1, 1), 16), kBadFileName);
   }
-  ExpectNothingLost(SaveMemoryImage(std::string("KEEP\0.img", 9), CapturedBuffer(1, 1), 16), kBadFileName);
+  ExpectNothingLost(SaveMemoryImage(scratch_.Directory(), std::string("KEEP\0.img", 9), CapturedBuffer(1, 1), 16),
+                    kBadFileName);
 }
 
 TEST_F(FailedSave, DirectoryOfThatName) {
   fs::create_directory("CAT.img");
   entries_ = DirectoryEntries();
-  ExpectNothingLost(SaveMemoryImage("CAT.img", CapturedBuffer(40, 30), 1208), kBadFileMode);
+  ExpectNothingLost(SaveMemoryImage(scratch_.Directory(), "CAT.img", CapturedBuffer(40, 30), 1208), kBadFileMode);
   EXPECT_TRUE(fs::is_directory("CAT.img"));
   EXPECT_TRUE(fs::is_empty("CAT.img"));
 }
@@ -281,7 +282,7 @@ TEST_F(FailedSave, DiskFull) {
   rlimit tight = previous;
   tight.rlim_cur = 100;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-  const FileResult result = SaveMemoryImage("KEEP.img", CapturedBuffer(40, 30), 1208);
+  const FileResult result = SaveMemoryImage(scratch_.Directory(), "KEEP.img", CapturedBuffer(40, 30), 1208);
   setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, oldHandler);
   ExpectNothingLost(result, kDiskFull);
@@ -304,25 +305,23 @@ TEST_F(FailedSave, DirectoryThatCannotBeWritten) {
   } else {
     fs::permissions(".", fs::perms(0555));
   }
-  const FileResult result = SaveMemoryImage("KEEP.img", CapturedBuffer(9, 9), 152);
-  const FileResult other = SaveMemoryImage("NEW.img", CapturedBuffer(9, 9), 152);
+  const FileResult result = SaveMemoryImage(scratch_.Directory(), "KEEP.img", CapturedBuffer(9, 9), 152);
+  const FileResult other = SaveMemoryImage(scratch_.Directory(), "NEW.img", CapturedBuffer(9, 9), 152);
   if (root) {
     ioctl(fd, FS_IOC_SETFLAGS, &flags);
   } else {
     fs::permissions(".", fs::perms(0755));
   }
   close(fd);
-  ExpectNothingLost(result, kPathNotFound);
-  ExpectNothingLost(other, kPathNotFound);
+  ExpectNothingLost(result, kPermissionDenied);
+  ExpectNothingLost(other, kPermissionDenied);
 }
 
 TEST_F(FailedSave, CurrentDirectoryRemoved) {
-  fs::create_directory("gone");
-  ASSERT_EQ(chdir("gone"), 0);
-  ASSERT_EQ(rmdir("../gone"), 0);
-  const FileResult result = SaveMemoryImage("KEEP.img", CapturedBuffer(1, 1), 16);
-  ASSERT_EQ(chdir(scratch_.Path().c_str()), 0);
-  ExpectNothingLost(result, kPathNotFound);
+  fs::create_directory(scratch_.File("gone"));
+  const WorkingDirectory gone(scratch_.File("gone"));
+  ASSERT_EQ(rmdir(scratch_.File("gone").c_str()), 0);
+  ExpectNothingLost(SaveMemoryImage(gone, "KEEP.img", CapturedBuffer(1, 1), 16), kPathNotFound);
 }
 
 }  // namespace

@@ -16,11 +16,16 @@ TEST(SafeFileWrite, SystemErrorsReadAsTheSystemsOwnMessages) {
     const char* onRead;
   };
   const Case cases[] = {
-      {ENOSPC, kDiskFull, kDiskFull},          {EDQUOT, kDiskFull, kDiskFull},
-      {EFBIG, kDiskFull, kDiskFull},           {ENOENT, kPathNotFound, kFileNotFound},
-      {ENOTDIR, kPathNotFound, kPathNotFound}, {EACCES, kPathNotFound, kPathNotFound},
-      {EPERM, kPathNotFound, kPathNotFound},   {EROFS, kPathNotFound, kPathNotFound},
-      {EISDIR, kBadFileMode, kBadFileMode},    {ENAMETOOLONG, kBadFileName, kBadFileName},
+      {ENOSPC, kDiskFull, kDiskFull},
+      {EDQUOT, kDiskFull, kDiskFull},
+      {EFBIG, kDiskFull, kDiskFull},
+      {ENOENT, kPathNotFound, kFileNotFound},
+      {ENOTDIR, kPathNotFound, kPathNotFound},
+      {EACCES, kPermissionDenied, kPermissionDenied},
+      {EPERM, kPermissionDenied, kPermissionDenied},
+      {EROFS, kPermissionDenied, kPermissionDenied},
+      {EISDIR, kBadFileMode, kBadFileMode},
+      {ENAMETOOLONG, kBadFileName, kBadFileName},
       {EIO, kDiskFull, kBadFileMode},
   };
   for (const Case& c : cases) {

@@ -71,7 +71,7 @@ TEST(SourceProgram, WorkedExampleByteForByte) {
   EXPECT_EQ(SourceProgramText("IMAGE", kWhiteSquare, 6), expected);
 
   test::ScratchDirectory scratch("source_program_example");
-  ASSERT_FALSE(WriteSourceProgram("IMAGE.bas", "IMAGE", kWhiteSquare, 6));
+  ASSERT_FALSE(WriteSourceProgram(scratch.Directory(), "IMAGE.bas", "IMAGE", kWhiteSquare, 6));
   EXPECT_EQ(ReadWholeFile("IMAGE.bas"), expected);
 }
 
@@ -150,16 +150,16 @@ TEST(SourceProgram, ArrayNameAsTypedAndInTheComments) {
 TEST(SourceProgram, SecondWriteReplacesTheFirst) {
   test::ScratchDirectory scratch("source_program_replace");
   ImageArray full(kImageBufferElements, -1);
-  ASSERT_FALSE(WriteSourceProgram("TWICE.bas", "LONGNAME", full, 302));
+  ASSERT_FALSE(WriteSourceProgram(scratch.Directory(), "TWICE.bas", "LONGNAME", full, 302));
   const std::string second = SourceProgramText("IMAGE", kWhiteSquare, 6);
-  ASSERT_FALSE(WriteSourceProgram("TWICE.bas", "IMAGE", kWhiteSquare, 6));
+  ASSERT_FALSE(WriteSourceProgram(scratch.Directory(), "TWICE.bas", "IMAGE", kWhiteSquare, 6));
   EXPECT_EQ(ReadWholeFile("TWICE.bas"), second);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(SourceProgram, RefusedWritesLeaveTheEarlierFile) {
   test::ScratchDirectory scratch("source_program_refused");
-  ASSERT_FALSE(WriteSourceProgram("KEEP.bas", "IMAGE", kWhiteSquare, 6));
+  ASSERT_FALSE(WriteSourceProgram(scratch.Directory(), "KEEP.bas", "IMAGE", kWhiteSquare, 6));
   const std::string earlier = ReadWholeFile("KEEP.bas");
   std::filesystem::create_directory("DIR.bas");
 
@@ -175,7 +175,8 @@ TEST(SourceProgram, RefusedWritesLeaveTheEarlierFile) {
       {"DIR.bas", 6, kBadFileMode},
   };
   for (const Case& c : cases) {
-    const FileResult result = WriteSourceProgram(c.fileName, "IMAGE", kWhiteSquare, c.elementCount);
+    const FileResult result =
+        WriteSourceProgram(scratch.Directory(), c.fileName, "IMAGE", kWhiteSquare, c.elementCount);
     ASSERT_TRUE(result) << c.fileName << " " << c.elementCount;
     EXPECT_EQ(result->message, c.message);
   }

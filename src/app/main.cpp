@@ -1,4 +1,5 @@
 // pixmason: the editor in a window, or the scripted run with --headless.
+#include <csignal>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,10 @@
 #endif
 
 int main(int argc, char** argv) {
+  // A file-size limit then makes a write fail with EFBIG, which a save
+  // reports as "Disk full" like any other full disk, instead of ending the
+  // program and losing the drawing.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const pm::CommandLineParse parse = pm::ParseCommandLine(arguments);
   if (!parse.ok) {

@@ -2,6 +2,7 @@
 
 #include "editor/main_loop.h"
 #include "files/dialogs/save_exit_menu.h"
+#include "files/formats/safe_file_write.h"
 #include "mouse/mouse_mode.h"
 #include "mouse/utilities_menu.h"
 #include "platform/fatal_report.h"
@@ -30,6 +31,9 @@ ProgramResult ProgramRun::Run() {
 
 ProgramResult ProgramRun::Run(SubScreens& subScreens) {
   ProgramResult result;
+  // A save that was killed part way left its temporary file behind; nothing
+  // else would ever remove it.
+  RemoveStaleTemporaries(machine.currentDirectory());
   // The system's fatal error ends the run here and nowhere else: whatever
   // screen raised it, the report replaces the drawing and the program ends.
   try {

@@ -15,6 +15,8 @@ inline constexpr const char* kDiskFull = "Disk full";
 inline constexpr const char* kFileNotFound = "File not found";
 inline constexpr const char* kPathNotFound = "Path not found";
 inline constexpr const char* kBadFileName = "Bad file name";
+// Not raised by the platform itself: a file the user may not write or read.
+inline constexpr const char* kPermissionDenied = "Permission denied";
 
 class FatalError : public std::runtime_error {
  public:

@@ -25,7 +25,8 @@ bool IsMouseInputRead(std::int16_t function) {
 
 }  // namespace
 
-Machine::Machine(Host& host, MachineOptions options) : host_(host), options_(options), mouse_(options.mouseInstalled) {
+Machine::Machine(Host& host, MachineOptions options)
+    : host_(host), options_(options), mouse_(options.mouseInstalled), currentDirectory_(options.directory) {
   screen_.SetBell(this);
 }
 

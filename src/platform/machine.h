@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/screen.h"
+#include "platform/working_directory.h"
 
 namespace pm {
 
@@ -26,6 +27,9 @@ struct EgaInformation {
 struct MachineOptions {
   bool mouseInstalled = true;
   DisplayKind display = DisplayKind::ColourEga;
+  // The PC's current directory, opened when the machine is made: "." is the
+  // directory the program was started in.
+  std::string directory = ".";
 };
 
 class Bell {
@@ -45,6 +49,8 @@ class Machine final : public HostPort, public Bell {
   Keyboard& keyboard() { return keyboard_; }
   MouseDriver& mouse() { return mouse_; }
   const MouseDriver& mouse() const { return mouse_; }
+  // Where the editor lists, reads and writes its files.
+  const WorkingDirectory& currentDirectory() const { return currentDirectory_; }
 
   // INKEY$: lets the host deliver input first, then takes one key without
   // waiting. "" when none is waiting.
@@ -89,6 +95,7 @@ class Machine final : public HostPort, public Bell {
   Screen screen_;
   Keyboard keyboard_;
   MouseDriver mouse_;
+  WorkingDirectory currentDirectory_;
   int beeps_ = 0;
   std::function<bool()> unsavedChanges_;
 };

@@ -11,6 +11,7 @@
 
 #include "files/formats/image_array.h"
 #include "files/formats/memory_image_file.h"
+#include "support/whole_file.h"
 
 namespace pm::test {
 
@@ -20,9 +21,11 @@ inline void WriteImageFile(const std::string& path, int width, int height, const
   ImageArray buffer = NewImageBuffer();
   const ImageArray image = PackImage(width, height, pixels);
   std::copy(image.begin(), image.end(), buffer.begin());
-  if (const FileResult failed = SaveMemoryImage(path, buffer, 2 * ImageArrayBytes(width, height))) {
-    ADD_FAILURE() << "could not write " << path << ": " << failed->message;
+  std::string bytes;
+  if (const FileResult failed = pm::MemoryImageBytes(buffer, 2 * ImageArrayBytes(width, height), bytes)) {
+    ADD_FAILURE() << "could not make " << path << ": " << failed->message;
   }
+  WriteWholeFile(path, bytes);
 }
 
 // A memory-image file from its parts, for files no save would write.

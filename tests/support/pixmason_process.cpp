@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,15 +50,22 @@ std::map<std::string, std::string> ParseReport(const std::string& text) {
 ProcessRun RunProcess(const std::vector<std::string>& arguments, const std::string& standardInput,
                       const std::string& directory,
                       const std::map<std::string, std::optional<std::string>>& environmentChanges) {
+  return RunProcess(ProcessOptions{arguments, standardInput, directory, environmentChanges, {}, {}});
+}
+
+ProcessRun RunProcess(const ProcessOptions& options) {
+  const std::string& directory = options.directory;
+  const auto& environmentChanges = options.environmentChanges;
   ProcessRun run;
   const ScratchDirectory folder(RunFolderName(), ScratchDirectory::Enter::No);
   const fs::path input = fs::path(folder.Path()) / "stdin", output = fs::path(folder.Path()) / "stdout",
                  errors = fs::path(folder.Path()) / "stderr";
-  WriteWholeFile(input, standardInput);
+  WriteWholeFile(input, options.standardInput);
   fs::create_directories(directory);
 
-  std::vector<std::string> command = {PM_PIXMASON};
-  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> command = options.wrapper;
+  command.push_back(options.executable.empty() ? std::string(PM_PIXMASON) : options.executable);
+  command.insert(command.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : command) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -80,11 +88,20 @@ ProcessRun RunProcess(const std::vector<std::string>& arguments, const std::stri
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (spawned != 0) {
-    ADD_FAILURE() << "could not start " << PM_PIXMASON << ": " << std::strerror(spawned);
+    ADD_FAILURE() << "could not start " << argv[0] << ": " << std::strerror(spawned);
     return run;
   }
   int status = 0;

@@ -41,4 +41,20 @@ ProcessRun RunProcess(const std::vector<std::string>& arguments, const std::stri
                       const std::string& directory = ".",
                       const std::map<std::string, std::optional<std::string>>& environmentChanges = {});
 
+// The same with everything spelt out. The child starts with every signal at
+// its default action and none blocked, as from a shell, whatever this test
+// process ignores (a file-size limit's SIGXFSZ above all).
+struct ProcessOptions {
+  std::vector<std::string> arguments;  // pixmason's, without its name
+  std::string standardInput;
+  std::string directory = ".";
+  std::map<std::string, std::optional<std::string>> environmentChanges;
+  // A command that runs the executable, its arguments before the
+  // executable's path: {"setpriv", "--reuid=...", "--"}, {"bash", "-c", ...}.
+  std::vector<std::string> wrapper;
+  // The executable to run; empty for the one this build made.
+  std::string executable;
+};
+ProcessRun RunProcess(const ProcessOptions& options);
+
 }  // namespace pm::test

@@ -13,6 +13,7 @@ ScratchDirectory::ScratchDirectory(const std::string& name, Enter enter) {
   path_ = (fs::path(::testing::TempDir()) / ("pixmason_" + name + "_" + std::to_string(::getpid()))).string();
   fs::remove_all(path_);
   fs::create_directories(path_);
+  directory_ = std::make_unique<WorkingDirectory>(path_);
   if (enter == Enter::Yes) {
     previous_ = fs::current_path().string();
     fs::current_path(path_);

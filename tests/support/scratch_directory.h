@@ -4,7 +4,10 @@
 // test has passed and kept, for looking at, when it failed.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/working_directory.h"
 
 namespace pm::test {
 
@@ -20,10 +23,15 @@ class ScratchDirectory {
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
   const std::string& Path() const { return path_; }
+  // `name` inside the directory, as a path that holds wherever the process is.
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // The directory as the editor's files layer is given it.
+  const WorkingDirectory& Directory() const { return *directory_; }
 
  private:
   std::string path_;
   std::string previous_;  // empty unless the directory was entered
+  std::unique_ptr<WorkingDirectory> directory_;
 };
 
 }  // namespace pm::test

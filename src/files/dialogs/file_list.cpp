@@ -92,7 +92,7 @@ class FileList {
 }  // namespace
 
 int FindImageFiles(Editor& editor) {
-  DirectorySearch search;
+  DirectorySearch search(editor.pc.currentDirectory());
   int status = 0;
   int count = 0;
   search.FindFirstMatch(std::string("*.IMG") + '\0', 0, status);

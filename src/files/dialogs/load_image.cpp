@@ -109,7 +109,7 @@ void ReadImageFile(Editor& editor, const std::string& name) {
   // Only an image the save could have written is drawn: one that fits the
   // image window and whose rows all lie in the file's data.
   int dataBytes = 0;
-  FileResult failure = LoadMemoryImage(name, state.imageBuffer, dataBytes);
+  FileResult failure = LoadMemoryImage(editor.pc.currentDirectory(), name, state.imageBuffer, dataBytes);
   if (!failure) failure = CheckImageFits(state.imageBuffer, dataBytes);
   if (failure) {
     // Nothing of a refused file stays behind in the buffer.

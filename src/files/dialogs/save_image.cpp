@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "editor/panels.h"
 #include "editor/work_area.h"
@@ -45,12 +46,15 @@ bool WritesSourceProgram(SaveOption option) {
 }
 
 // Captures the crop rectangle into a fresh imageBuffer, asks for the names
-// and writes the chosen files. With both files chosen, a failed ".img" stops
-// the save before the ".bas" is asked for, so nothing is half done.
+// and writes the chosen files. Each file is written completely beside its
+// target first; only then are they put in place, both together, so option C
+// leaves either both new files or both old ones. A ".img" that cannot be
+// written stops the save before the array name is asked for.
 FileResult CaptureAndWrite(Editor& editor, SaveOption option) {
   Machine& pc = editor.pc;
   Screen& screen = pc.screen();
   EditorState& state = editor.state;
+  const WorkingDirectory& directory = pc.currentDirectory();
 
   const int width = std::abs(state.cropRight - state.cropLeft) + 1;
   const int height = std::abs(state.cropBottom - state.cropTop) + 1;
@@ -66,13 +70,19 @@ FileResult CaptureAndWrite(Editor& editor, SaveOption option) {
   // shows, and a name with a '/' would reach outside the current directory.
   if (FileResult badName = CheckFileName(fileName + ".img")) return badName;
 
+  std::vector<StagedFile> staged;
+  staged.reserve(2);
   if (WritesImageFile(option)) {
     screen.Locate(kMessageRow, 1);
     screen.PrintText("Saving file ", false);
     screen.PrintText(fileName, true);
     // Twice the capture's size: the image and as many zero words after it,
     // which is what the memory image has always held.
-    if (FileResult failure = SaveMemoryImage(fileName + ".img", state.imageBuffer, 4 * elementCount)) return failure;
+    std::string bytes;
+    if (FileResult refused = MemoryImageBytes(state.imageBuffer, 4 * elementCount, bytes)) return refused;
+    if (FileResult failure = StagedFile::Stage(directory, fileName + ".img", bytes, staged.emplace_back())) {
+      return failure;
+    }
   }
   if (WritesSourceProgram(option)) {
     ShowMessage(screen, "Enter name of image array (Up to 8 Characters)?");
@@ -83,11 +93,12 @@ FileResult CaptureAndWrite(Editor& editor, SaveOption option) {
     screen.PrintText(fileName + ".BAS", false);
     screen.PrintText("   Array Name ", false);
     screen.PrintText(arrayName, true);
-    if (FileResult failure = WriteSourceProgram(fileName + ".bas", arrayName, state.imageBuffer, elementCount)) {
+    const std::string text = SourceProgramText(arrayName, state.imageBuffer, elementCount);
+    if (FileResult failure = StagedFile::Stage(directory, fileName + ".bas", text, staged.emplace_back())) {
       return failure;
     }
   }
-  return std::nullopt;
+  return PutFilesInPlace(staged);
 }
 
 }  // namespace

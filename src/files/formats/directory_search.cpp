@@ -1,7 +1,9 @@
 #include "files/formats/directory_search.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string_view>
@@ -52,8 +54,10 @@ void DirectorySearch::FindFirstMatch(const std::string& pattern, int attributes,
     status = kSearchEmptyPattern;
     return;
   }
-  DIR* directory = opendir(".");
+  const int listFd = directory_.Fd() < 0 ? -1 : openat(directory_.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* directory = listFd < 0 ? nullptr : fdopendir(listFd);
   if (directory == nullptr) {
+    if (listFd >= 0) close(listFd);
     status = kSearchPathNotFound;
     return;
   }
@@ -66,7 +70,7 @@ void DirectorySearch::FindFirstMatch(const std::string& pattern, int attributes,
     if (name.front() == '.' && !withHidden) continue;
     if (!MatchesPattern(wanted, name)) continue;
     struct stat info {};
-    if (stat(entry->d_name, &info) != 0) continue;  // vanished, or a dangling link
+    if (fstatat(directory_.Fd(), entry->d_name, &info, 0) != 0) continue;  // vanished, or a dangling link
     const bool isDirectory = S_ISDIR(info.st_mode);
     if (isDirectory ? !withDirectories : !S_ISREG(info.st_mode)) continue;
     matches_.emplace_back(name);

@@ -1,4 +1,4 @@
-// The directory search of the current directory by pattern, as DOS offers it:
+// The directory search of the PC's current directory by pattern, as DOS offers it:
 // first match, next match, the name of the entry last found. Matching is
 // case-insensitive, '*' standing for any run of characters and '?' for any
 // one; names come in name order (the upper-cased names' bytes, then the names
@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/working_directory.h"
+
 namespace pm {
 
 // Status codes: 0 is a match; these are the others (DOS's own error numbers
 // where it has one).
 constexpr int kSearchEmptyPattern = -1;
-constexpr int kSearchPathNotFound = 3;  // the current directory cannot be read
+constexpr int kSearchPathNotFound = 3;  // the directory cannot be read
 constexpr int kSearchNoMoreFiles = 18;  // no match, or no further match
 
 // Attribute bits that widen the search beyond ordinary files.
@@ -29,6 +31,9 @@ constexpr std::size_t kMatchNameLength = 12;
 
 class DirectorySearch {
  public:
+  // Searches `directory`, which must outlive the search.
+  explicit DirectorySearch(const WorkingDirectory& directory) : directory_(directory) {}
+
   // status := 0 when a match was found, non-zero otherwise; an empty pattern
   // gives -1. The pattern may end in a zero byte, which is not part of it.
   // The matching names are listed once here; FindNextMatch walks that list.
@@ -43,6 +48,7 @@ class DirectorySearch {
   const std::string& FullMatchName() const;
 
  private:
+  const WorkingDirectory& directory_;
   std::vector<std::string> matches_;
   std::size_t next_ = 0;
 };

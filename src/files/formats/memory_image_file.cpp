@@ -1,6 +1,7 @@
 #include "files/formats/memory_image_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,11 +47,30 @@ void SetBufferByte(std::span<std::int16_t> buffer, int index, std::uint8_t value
 
 // Reads at most `limit` bytes of the file: more than a header and a full
 // buffer are never needed to decide whether the file loads.
-FileResult ReadFileStart(const std::string& fileName, std::size_t limit, std::string& bytes) {
-  // O_NONBLOCK: a named pipe put in the file's place must not wait for a writer.
-  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    return FileErrorFromErrno(errno, FileAccess::Read, "open " + fileName + ": " + std::strerror(errno));
+FileResult ReadFileStart(const WorkingDirectory& directory, const std::string& fileName, std::size_t limit,
+                         std::string& bytes) {
+  const auto failed = [&fileName](const char* what) {
+    return FileErrorFromErrno(errno, FileAccess::Read,
+                              std::string(what) + " " + fileName + ": " + std::strerror(errno));
+  };
+  if (directory.Fd() < 0) {
+    errno = directory.OpenError();
+    return failed("open the directory of");
+  }
+  // O_NONBLOCK: a named pipe put in the file's place must not wait for a
+  // writer before fstat can refuse it; O_NOCTTY: nor may a terminal become
+  // the program's own.
+  const int fd = openat(directory.Fd(), fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return failed("open");
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    FileResult result = failed("fstat");
+    close(fd);
+    return result;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(fd);
+    return FileError{kBadFileMode, fileName + " is not a regular file"};
   }
   bytes.assign(limit, '\0');
   std::size_t done = 0;
@@ -59,7 +79,7 @@ FileResult ReadFileStart(const std::string& fileName, std::size_t limit, std::st
     const ssize_t got = read(fd, bytes.data() + done, limit - done);
     if (got < 0) {
       if (errno == EINTR) continue;
-      result = FileErrorFromErrno(errno, FileAccess::Read, "read " + fileName + ": " + std::strerror(errno));
+      result = failed("read");
       break;
     }
     if (got == 0) break;
@@ -72,27 +92,36 @@ FileResult ReadFileStart(const std::string& fileName, std::size_t limit, std::st
 
 }  // namespace
 
-FileResult SaveMemoryImage(const std::string& fileName, std::span<const std::int16_t> buffer, int length) {
+FileResult MemoryImageBytes(std::span<const std::int16_t> buffer, int length, std::string& bytes) {
   const auto bufferBytes = static_cast<long long>(buffer.size()) * 2;
   if (length < 0 || length > kMaxLength || length > bufferBytes) {
     return FileError{kBadFileMode, "memory image length " + std::to_string(length) + " for a buffer of " +
                                        std::to_string(bufferBytes) + " bytes"};
   }
-  std::string bytes;
+  bytes.clear();
   bytes.reserve(kMemoryImageHeaderBytes + length);
   bytes.push_back(static_cast<char>(kMemoryImageType));
   PutWord(bytes, kImageBufferSegment);
   PutWord(bytes, 0);
   PutWord(bytes, static_cast<std::uint16_t>(length));
   for (int i = 0; i < length; ++i) bytes.push_back(static_cast<char>(BufferByte(buffer, i)));
-  return WriteFileSafely(fileName, bytes);
+  return std::nullopt;
 }
 
-FileResult LoadMemoryImage(const std::string& fileName, std::span<std::int16_t> buffer, int& dataBytes) {
+FileResult SaveMemoryImage(const WorkingDirectory& directory, const std::string& fileName,
+                           std::span<const std::int16_t> buffer, int length) {
+  std::string bytes;
+  if (FileResult refused = MemoryImageBytes(buffer, length, bytes)) return refused;
+  return WriteFileSafely(directory, fileName, bytes);
+}
+
+FileResult LoadMemoryImage(const WorkingDirectory& directory, const std::string& fileName,
+                           std::span<std::int16_t> buffer, int& dataBytes) {
   if (FileResult bad = CheckFileName(fileName)) return bad;
   const std::size_t bufferBytes = buffer.size() * 2;
   std::string bytes;
-  if (FileResult failed = ReadFileStart(fileName, kMemoryImageHeaderBytes + bufferBytes, bytes)) return failed;
+  if (FileResult failed = ReadFileStart(directory, fileName, kMemoryImageHeaderBytes + bufferBytes, bytes))
+    return failed;
 
   if (bytes.size() < static_cast<std::size_t>(kMemoryImageHeaderBytes)) {
     return FileError{kBadFileMode, fileName + ": " + std::to_string(bytes.size()) + " bytes, no whole header"};
@@ -115,9 +144,10 @@ FileResult LoadMemoryImage(const std::string& fileName, std::span<std::int16_t> 
   return std::nullopt;
 }
 
-FileResult LoadMemoryImage(const std::string& fileName, std::span<std::int16_t> buffer) {
+FileResult LoadMemoryImage(const WorkingDirectory& directory, const std::string& fileName,
+                           std::span<std::int16_t> buffer) {
   int dataBytes = 0;
-  return LoadMemoryImage(fileName, buffer, dataBytes);
+  return LoadMemoryImage(directory, fileName, buffer, dataBytes);
 }
 
 FileResult CheckImageFits(std::span<const std::int16_t> image, int dataBytes) {

@@ -1,12 +1,17 @@
 #include "files/formats/safe_file_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
-#include <vector>
+#include <utility>
 
 #include "platform/fatal_error.h"
 
@@ -16,18 +21,13 @@ namespace {
 
 constexpr mode_t kPlainCreateMode = 0666;
 constexpr mode_t kPermissionBits = 07777;
+constexpr std::string_view kTemporaryMark = ".pixmason-";
 
 FileError ErrorFromErrno(int errnoValue, FileAccess access, const std::string& what, const std::string& fileName) {
   return FileErrorFromErrno(errnoValue, access, what + " " + fileName + ": " + std::strerror(errnoValue));
 }
 
-// The mode the finished file should have: an existing regular file keeps its
-// own, a new one gets what open(O_CREAT, 0666) would give it.
-mode_t TargetMode(const std::string& fileName) {
-  struct stat existing {};
-  if (stat(fileName.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    return existing.st_mode & kPermissionBits;
-  }
+mode_t PlainCreateMode() {
   // umask can only be read by setting it; it is put straight back.
   const mode_t mask = umask(0);
   umask(mask);
@@ -46,6 +46,73 @@ FileResult WriteAll(int fd, std::string_view bytes, const std::string& tempName)
     done += static_cast<std::size_t>(written);
   }
   return std::nullopt;
+}
+
+// The new file takes over the old one's owner and group where this process
+// may give them: root can keep both, an ordinary user at least a group of
+// their own. Anything else stays with the user who saved, as a create would.
+void KeepOwner(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) return;
+}
+
+// Whether `pid` names a process that no longer runs. A process of another
+// user still runs (EPERM), and so does this one.
+bool ProcessGone(long pid) {
+  if (pid <= 0 || pid == getpid()) return false;
+  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The process id in a temporary's name "<dot><target>.pixmason-<pid>-<n>",
+// or 0 when the name is not of that form (for `fileName`, when given).
+long TemporaryOwner(std::string_view name, std::string_view fileName) {
+  if (name.size() < 2 || name.front() != '.') return 0;
+  const std::size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark < 2) return 0;
+  if (!fileName.empty() && name.substr(1, mark - 1) != fileName) return 0;
+  const std::string_view numbers = name.substr(mark + kTemporaryMark.size());
+  const std::size_t dash = numbers.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == numbers.size()) return 0;
+  long pid = 0, serial = 0;
+  const auto [pidEnd, pidError] = std::from_chars(numbers.data(), numbers.data() + dash, pid);
+  const auto [serialEnd, serialError] =
+      std::from_chars(numbers.data() + dash + 1, numbers.data() + numbers.size(), serial);
+  if (pidError != std::errc{} || pidEnd != numbers.data() + dash || serialError != std::errc{} ||
+      serialEnd != numbers.data() + numbers.size()) {
+    return 0;
+  }
+  return pid;
+}
+
+// Opens a new temporary beside `fileName`, private until it is finished.
+int CreateTemporary(int directoryFd, const std::string& fileName, std::string& tempName) {
+  static std::atomic<unsigned long> serial{0};
+  for (;;) {
+    tempName = "." + fileName + std::string(kTemporaryMark) + std::to_string(getpid()) + "-" +
+               std::to_string(serial.fetch_add(1));
+    const int fd = openat(directoryFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+}
+
+// After the last rename: the directory's new entries reach the disk. A
+// directory this user may enter but not read cannot be opened to sync, and a
+// few file systems cannot sync a directory at all; the rename stands there
+// as it does everywhere else.
+FileResult SyncDirectory(int directoryFd) {
+  const int fd = openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  FileResult result;
+  if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
+    result = ErrorFromErrno(errno, FileAccess::Write, "fsync", "the directory");
+  }
+  close(fd);
+  return result;
+}
+
+bool IsDirectoryAt(int directoryFd, const std::string& name) {
+  struct stat info {};
+  return fstatat(directoryFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -75,11 +142,14 @@ FileError FileErrorFromErrno(int errnoValue, FileAccess access, std::string deta
       message = access == FileAccess::Write ? kPathNotFound : kFileNotFound;
       break;
     case ENOTDIR:
+    case EBADF:
+      message = kPathNotFound;
+      break;
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-      message = kPathNotFound;
+      message = kPermissionDenied;
       break;
     case EISDIR:
       message = kBadFileMode;
@@ -95,28 +165,163 @@ FileError FileErrorFromErrno(int errnoValue, FileAccess access, std::string deta
   return FileError{message, std::move(detail)};
 }
 
-FileResult WriteFileSafely(const std::string& fileName, std::string_view bytes) {
-  if (FileResult bad = CheckFileName(fileName)) return bad;
+StagedFile::~StagedFile() { Discard(); }
 
-  const mode_t mode = TargetMode(fileName);
-  std::string templateName = "." + fileName + ".XXXXXX";
-  std::vector<char> tempPath(templateName.begin(), templateName.end());
-  tempPath.push_back('\0');
-  const int fd = mkstemp(tempPath.data());
+StagedFile::StagedFile(StagedFile&& other) noexcept { *this = std::move(other); }
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    directoryFd_ = std::exchange(other.directoryFd_, -1);
+    fileName_ = std::move(other.fileName_);
+    temporaryName_ = std::exchange(other.temporaryName_, std::string());
+    placed_ = std::exchange(other.placed_, false);
+    replacedOld_ = std::exchange(other.replacedOld_, false);
+    undoable_ = std::exchange(other.undoable_, true);
+  }
+  return *this;
+}
+
+void StagedFile::Discard() {
+  // Not yet placed: the temporary is the new file. Placed but not finished:
+  // PutFilesInPlace has already settled it.
+  if (!temporaryName_.empty() && !placed_) unlinkat(directoryFd_, temporaryName_.c_str(), 0);
+  temporaryName_.clear();
+}
+
+FileResult StagedFile::Stage(const WorkingDirectory& directory, const std::string& fileName, std::string_view bytes,
+                             StagedFile& staged) {
+  staged = StagedFile();
+  if (FileResult bad = CheckFileName(fileName)) return bad;
+  const int directoryFd = directory.Fd();
+  if (directoryFd < 0) return ErrorFromErrno(directory.OpenError(), FileAccess::Write, "open", directory.Path());
+
+  mode_t mode = PlainCreateMode();
+  struct stat old {};
+  const bool exists = fstatat(directoryFd, fileName.c_str(), &old, 0) == 0;
+  if (exists) {
+    if (S_ISDIR(old.st_mode)) return ErrorFromErrno(EISDIR, FileAccess::Write, "replace", fileName);
+    // The rename would replace a file that the user may not write, since it
+    // only needs the directory to be writable; what its mode or an ACL
+    // forbids is refused as the write itself would be.
+    if (faccessat(directoryFd, fileName.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+      return ErrorFromErrno(errno, FileAccess::Write, "write", fileName);
+    }
+    if (S_ISREG(old.st_mode)) mode = old.st_mode & kPermissionBits;
+  }
+  RemoveStaleTemporaries(directory, fileName);
+
+  std::string tempName;
+  const int fd = CreateTemporary(directoryFd, fileName, tempName);
   if (fd < 0) return ErrorFromErrno(errno, FileAccess::Write, "create a temporary file for", fileName);
-  const std::string tempName(tempPath.data());
+  staged.directoryFd_ = directoryFd;
+  staged.fileName_ = fileName;
+  staged.temporaryName_ = tempName;
 
   FileResult result = WriteAll(fd, bytes, tempName);
-  // mkstemp makes the file private (0600); the saved file should not be.
+  if (!result && exists && S_ISREG(old.st_mode)) KeepOwner(fd, old);
+  // The temporary was made private (0600); the saved file should not be. The
+  // mode is set after the owner, since a change of owner clears set-id bits.
   if (!result && fchmod(fd, mode) != 0) result = ErrorFromErrno(errno, FileAccess::Write, "chmod", tempName);
   // Only bytes that have reached the disk may replace the old file.
   if (!result && fsync(fd) != 0) result = ErrorFromErrno(errno, FileAccess::Write, "fsync", tempName);
   if (close(fd) != 0 && !result) result = ErrorFromErrno(errno, FileAccess::Write, "close", tempName);
-  if (!result && rename(tempName.c_str(), fileName.c_str()) != 0) {
-    result = ErrorFromErrno(errno, FileAccess::Write, "rename over", fileName);
-  }
-  if (result) unlink(tempName.c_str());
+  if (result) staged = StagedFile();
   return result;
+}
+
+FileResult PutFilesInPlace(std::span<StagedFile> files) {
+  FileResult failure;
+  std::size_t placed = 0;
+  for (; placed < files.size(); ++placed) {
+    StagedFile& file = files[placed];
+    const int dir = file.directoryFd_;
+    const char* temp = file.temporaryName_.c_str();
+    const char* target = file.fileName_.c_str();
+    // An exchange keeps the old file under the temporary name until every
+    // file is in place, so it can be put back. A name that did not exist is
+    // created without replacing one that appeared meanwhile.
+    if (renameat2(dir, temp, dir, target, RENAME_EXCHANGE) == 0) {
+      file.placed_ = true;
+      file.replacedOld_ = true;
+      // Whatever was swapped out must be a file; a directory that came into
+      // the file's place since it was staged goes back.
+      if (IsDirectoryAt(dir, file.temporaryName_)) {
+        renameat2(dir, temp, dir, target, RENAME_EXCHANGE);
+        file.placed_ = false;
+        file.replacedOld_ = false;
+        failure = ErrorFromErrno(EISDIR, FileAccess::Write, "replace", file.fileName_);
+        break;
+      }
+      continue;
+    }
+    int renameError = errno;
+    if (renameError == ENOENT) {
+      if (renameat2(dir, temp, dir, target, RENAME_NOREPLACE) == 0) {
+        file.placed_ = true;
+        continue;
+      }
+      renameError = errno;
+    }
+    if (renameError == EINVAL || renameError == ENOSYS || renameError == ENOTSUP) {
+      // A file system that cannot exchange names: a plain rename, which
+      // cannot give an old file back once the next file fails.
+      struct stat old {};
+      const bool replacesOld = fstatat(dir, target, &old, AT_SYMLINK_NOFOLLOW) == 0;
+      if (renameat(dir, temp, dir, target) == 0) {
+        file.placed_ = true;
+        file.undoable_ = !replacesOld;
+        continue;
+      }
+      renameError = errno;
+    }
+    failure = ErrorFromErrno(renameError, FileAccess::Write, "rename over", file.fileName_);
+    break;
+  }
+
+  for (std::size_t i = 0; i < placed; ++i) {
+    StagedFile& file = files[i];
+    const int dir = file.directoryFd_;
+    if (failure && file.undoable_) {
+      if (file.replacedOld_) {
+        renameat2(dir, file.temporaryName_.c_str(), dir, file.fileName_.c_str(), RENAME_EXCHANGE);
+      } else {
+        renameat(dir, file.fileName_.c_str(), dir, file.temporaryName_.c_str());
+      }
+      file.placed_ = false;  // the temporary holds the new file again
+    } else if (file.replacedOld_) {
+      unlinkat(dir, file.temporaryName_.c_str(), 0);  // the old file
+    }
+    if (file.placed_) file.temporaryName_.clear();
+  }
+  if (failure) return failure;
+  if (!files.empty()) return SyncDirectory(files.front().directoryFd_);
+  return std::nullopt;
+}
+
+FileResult WriteFileSafely(const WorkingDirectory& directory, const std::string& fileName, std::string_view bytes) {
+  StagedFile staged;
+  if (FileResult failure = StagedFile::Stage(directory, fileName, bytes, staged)) return failure;
+  return PutFilesInPlace(std::span<StagedFile>(&staged, 1));
+}
+
+void RemoveStaleTemporaries(const WorkingDirectory& directory, const std::string& fileName) {
+  if (directory.Fd() < 0) return;
+  const int listFd = openat(directory.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* listing = fdopendir(listFd);
+  if (listing == nullptr) {
+    close(listFd);
+    return;
+  }
+  while (const dirent* entry = readdir(listing)) {
+    if (!ProcessGone(TemporaryOwner(entry->d_name, fileName))) continue;
+    struct stat info {};
+    if (fstatat(directory.Fd(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+      unlinkat(directory.Fd(), entry->d_name, 0);
+    }
+  }
+  closedir(listing);
 }
 
 }  // namespace pm

@@ -1,14 +1,17 @@
-// Writing a whole file so that a failure loses nothing: the bytes go to a
+// Writing whole files so that a failure loses nothing: the bytes go to a
 // temporary file beside the target, which replaces the target only once every
-// byte is written and flushed. The ".img" and ".bas" writers share it, and
-// both readers and writers share its mapping of system errors to the
-// messages the user sees.
+// byte is written and flushed. Several files can be put in place together, all
+// or none. The ".img" and ".bas" writers share it, and both readers and
+// writers share its mapping of system errors to the messages the user sees.
+// Every name is relative to the editor's WorkingDirectory.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "files/formats/file_error.h"
+#include "platform/working_directory.h"
 
 namespace pm {
 
@@ -26,24 +29,74 @@ enum class FileAccess { Write, Read };
 FileResult CheckFileName(std::string_view fileName);
 
 // The message for a system error number. `detail` is kept for standard
-// error. Mapping (DOS had no permissions, so the nearest of its messages):
-//   ENOSPC, EDQUOT, EFBIG         "Disk full"
-//   ENOENT                        "Path not found" (Write), "File not found" (Read)
-//   ENOTDIR                       "Path not found"
-//   EACCES, EPERM, EROFS, ETXTBSY "Path not found": the directory or file
-//                                 cannot be used, as for a missing path
-//   EISDIR                        "Bad file mode": a directory stands where
-//                                 the file should be
-//   ENAMETOOLONG, EINVAL, EILSEQ  "Bad file name"
-//   anything else                 "Disk full" (Write), "Bad file mode" (Read)
+// error. Mapping (DOS had no permissions; QuickBASIC's own message for a file
+// it may not use is "Permission denied"):
+//   ENOSPC, EDQUOT, EFBIG          "Disk full"
+//   ENOENT                         "Path not found" (Write), "File not found" (Read)
+//   ENOTDIR, EBADF                 "Path not found" (EBADF: a directory that
+//                                  could not be opened at all)
+//   EACCES, EPERM, EROFS, ETXTBSY  "Permission denied"
+//   EISDIR                         "Bad file mode": a directory stands where
+//                                  the file should be
+//   ENAMETOOLONG, EINVAL, EILSEQ   "Bad file name"
+//   anything else                  "Disk full" (Write), "Bad file mode" (Read)
 FileError FileErrorFromErrno(int errnoValue, FileAccess access, std::string detail);
 
-// Replaces (or creates) `fileName` in the current directory with exactly
-// `bytes`. The temporary file is ".<fileName>.XXXXXX" in the same directory,
-// hidden from the load list; it is removed on every failure, so a failed
-// write leaves the directory exactly as it was. A new file gets the
-// permissions a plain create would give (0666 less the umask); a replaced
-// regular file keeps its permission bits.
-FileResult WriteFileSafely(const std::string& fileName, std::string_view bytes);
+// A file written completely to a temporary file beside its target and not
+// yet put in its place. The temporary is ".<fileName>.pixmason-<pid>-<n>",
+// hidden from the load list and marked with the process that wrote it, so a
+// later run can tell one left by a killed process (RemoveStaleTemporaries).
+// The destructor removes the temporary unless it was put in place.
+class StagedFile {
+ public:
+  StagedFile() = default;
+  ~StagedFile();
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile& operator=(StagedFile&& other) noexcept;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  // Refuses a name CheckFileName refuses, an existing target that is a
+  // directory ("Bad file mode") or that the user may not write ("Permission
+  // denied": its mode or an ACL forbid it, checked as the effective user),
+  // before anything is written. Removes stale temporaries of the same name,
+  // then writes and fsyncs `bytes`. The new file will have the mode of the
+  // file it replaces, and its owner and group where the process may set
+  // them; a new file gets 0666 less the umask, as a plain create would.
+  static FileResult Stage(const WorkingDirectory& directory, const std::string& fileName, std::string_view bytes,
+                          StagedFile& staged);
+
+  const std::string& FileName() const { return fileName_; }
+  const std::string& TemporaryName() const { return temporaryName_; }
+
+ private:
+  friend FileResult PutFilesInPlace(std::span<StagedFile> files);
+  void Discard();
+
+  int directoryFd_ = -1;
+  std::string fileName_;
+  std::string temporaryName_;
+  // Set while the file is in its place and the old one (if any) waits under
+  // the temporary name, to be removed or, on undo, put back.
+  bool placed_ = false;
+  bool replacedOld_ = false;
+  bool undoable_ = true;
+};
+
+// Puts every staged file in its place, in order, or none of them: when one
+// cannot be put in place, those already placed are undone (the old file
+// back under its name, a new name removed again). On success the directory
+// is fsynced, so the new names are on the disk before the caller says the
+// save is complete. All the files must be staged in one directory.
+FileResult PutFilesInPlace(std::span<StagedFile> files);
+
+// Stage and PutFilesInPlace for one file.
+FileResult WriteFileSafely(const WorkingDirectory& directory, const std::string& fileName, std::string_view bytes);
+
+// Removes the temporaries in `directory` that StagedFile left behind in a
+// process that no longer runs (killed during a save). Only names of exactly
+// the temporaries' form are looked at, and only regular files are removed.
+// With a non-empty `fileName`, only that file's temporaries.
+void RemoveStaleTemporaries(const WorkingDirectory& directory, const std::string& fileName = "");
 
 }  // namespace pm

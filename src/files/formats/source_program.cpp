@@ -87,13 +87,13 @@ std::string SourceProgramText(const std::string& arrayName, const ImageArray& bu
   return text;
 }
 
-FileResult WriteSourceProgram(const std::string& fileName, const std::string& arrayName, const ImageArray& buffer,
-                              int elementCount) {
+FileResult WriteSourceProgram(const WorkingDirectory& directory, const std::string& fileName,
+                              const std::string& arrayName, const ImageArray& buffer, int elementCount) {
   if (elementCount < 0 || static_cast<std::size_t>(elementCount) >= buffer.size()) {
     return FileError{kBadFileMode, "source program of " + std::to_string(elementCount) + " words for a buffer of " +
                                        std::to_string(buffer.size())};
   }
-  return WriteFileSafely(fileName, SourceProgramText(arrayName, buffer, elementCount));
+  return WriteFileSafely(directory, fileName, SourceProgramText(arrayName, buffer, elementCount));
 }
 
 }  // namespace pm

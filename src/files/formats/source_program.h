@@ -8,6 +8,7 @@
 
 #include "files/formats/file_error.h"
 #include "files/formats/image_array.h"
+#include "platform/working_directory.h"
 
 namespace pm {
 
@@ -20,10 +21,10 @@ namespace pm {
 // (std::out_of_range otherwise).
 std::string SourceProgramText(const std::string& arrayName, const ImageArray& buffer, int elementCount);
 
-// Writes SourceProgramText to `fileName` the same safe way as SaveMemoryImage,
+// Writes SourceProgramText to `fileName` in `directory` the same safe way as SaveMemoryImage,
 // with the same errors; an elementCount outside 0..buffer.size() - 1 is
 // refused with "Bad file mode" and nothing is written.
-FileResult WriteSourceProgram(const std::string& fileName, const std::string& arrayName, const ImageArray& buffer,
-                              int elementCount);
+FileResult WriteSourceProgram(const WorkingDirectory& directory, const std::string& fileName,
+                              const std::string& arrayName, const ImageArray& buffer, int elementCount);
 
 }  // namespace pm

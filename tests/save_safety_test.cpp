@@ -1,0 +1,272 @@
+// Saves that lose no earlier file and leave nothing behind: two files put in
+// place together or not at all, a replaced file's mode, owner and group,
+// temporaries of killed runs cleaned up, and, through the real executable,
+// a write-protected file, a directory in the way of the second file, a
+// file-size limit and the directory sync after the rename.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/formats/safe_file_write.h"
+#include "platform/fatal_error.h"
+#include "support/pixmason_process.h"
+#include "support/scratch_directory.h"
+#include "support/whole_file.h"
+
+namespace pm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Entries(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The id of a process that has ended: a child that exits at once, reaped.
+pid_t GoneProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+std::string TemporaryName(const std::string& fileName, long pid, int serial) {
+  return "." + fileName + ".pixmason-" + std::to_string(pid) + "-" + std::to_string(serial);
+}
+
+TEST(SaveSafety, TwoFilesGoInPlaceTogetherOrNotAtAll) {
+  struct Case {
+    const char* what;
+    bool oldImage;       // a CAT.img exists before the save
+    bool directoryLate;  // a directory takes CAT.bas's place after both are written
+  };
+  const Case cases[] = {
+      {"both replaced", true, false},
+      {"both new", false, false},
+      {"second fails, first replaced", true, true},
+      {"second fails, first new", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory scratch("save_together");
+    if (c.oldImage) WriteWholeFile(scratch.File("CAT.img"), "old image");
+    if (!c.directoryLate) WriteWholeFile(scratch.File("CAT.bas"), "old program");
+    const std::vector<std::string> before = Entries(scratch.Path());
+
+    std::vector<StagedFile> staged(2);
+    ASSERT_FALSE(StagedFile::Stage(scratch.Directory(), "CAT.img", "new image", staged[0]));
+    ASSERT_FALSE(StagedFile::Stage(scratch.Directory(), "CAT.bas", "new program", staged[1]));
+    if (c.directoryLate) fs::create_directory(scratch.File("CAT.bas"));
+    const FileResult result = PutFilesInPlace(staged);
+    staged.clear();
+
+    if (!c.directoryLate) {
+      ASSERT_FALSE(result) << result->detail;
+      EXPECT_EQ(ReadWholeFile(scratch.File("CAT.img")), "new image");
+      EXPECT_EQ(ReadWholeFile(scratch.File("CAT.bas")), "new program");
+      EXPECT_EQ(Entries(scratch.Path()), (std::vector<std::string>{"CAT.bas", "CAT.img"}));
+      continue;
+    }
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->message, kBadFileMode);
+    EXPECT_TRUE(fs::is_empty(scratch.File("CAT.bas")));
+    if (c.oldImage) {
+      EXPECT_EQ(ReadWholeFile(scratch.File("CAT.img")), "old image");
+    }
+    std::vector<std::string> expected = before;
+    expected.push_back("CAT.bas");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(scratch.Path()), expected) << "the old files exactly, no temporary";
+  }
+}
+
+TEST(SaveSafety, AReplacedFileKeepsItsModeOwnerAndGroup) {
+  ScratchDirectory scratch("save_owner");
+  WriteWholeFile(scratch.File("CAT.img"), "old");
+  ASSERT_EQ(chmod(scratch.File("CAT.img").c_str(), 0640), 0);
+  const passwd* nobody = getpwnam("nobody");
+  const bool root = geteuid() == 0 && nobody != nullptr;
+  if (root) {
+    ASSERT_EQ(chown(scratch.File("CAT.img").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+  struct stat old {};
+  ASSERT_EQ(stat(scratch.File("CAT.img").c_str(), &old), 0);
+
+  ASSERT_FALSE(WriteFileSafely(scratch.Directory(), "CAT.img", "new"));
+  struct stat now {};
+  ASSERT_EQ(stat(scratch.File("CAT.img").c_str(), &now), 0);
+  EXPECT_EQ(ReadWholeFile(scratch.File("CAT.img")), "new");
+  EXPECT_EQ(now.st_mode & 07777, 0640u);
+  EXPECT_EQ(now.st_uid, old.st_uid);
+  EXPECT_EQ(now.st_gid, old.st_gid);
+  if (!root) GTEST_SKIP() << "mode checked; keeping another user's ownership needs root";
+}
+
+TEST(SaveSafety, OnlyTemporariesOfGoneProcessesAreRemoved) {
+  ScratchDirectory scratch("save_stale");
+  const pid_t gone = GoneProcessId();
+  struct Entry {
+    std::string name;
+    bool removedBySavingCat;  // by the next save of CAT.img
+    bool removedAtStart;      // by the clean-up a run does when it starts
+  };
+  const std::vector<Entry> entries = {
+      {TemporaryName("CAT.img", gone, 0), true, true},
+      {TemporaryName("CAT.img", gone, 12), true, true},
+      {TemporaryName("DOG.img", gone, 3), false, true},
+      {TemporaryName("CAT.img", getpid(), 7), false, false},  // this process still runs
+      {TemporaryName("CAT.img", 1, 0), false, false},         // and so does process 1
+      {".CAT.img.pixmason-" + std::to_string(gone) + "-x", false, false},
+      {".CAT.img.pixmason-" + std::to_string(gone), false, false},
+      {"CAT.img.pixmason-" + std::to_string(gone) + "-0", false, false},  // not hidden: a user's file
+      {".CAT.img.other-" + std::to_string(gone) + "-0", false, false},
+  };
+  for (const Entry& entry : entries) WriteWholeFile(scratch.File(entry.name), "left over");
+  const std::string directoryName = TemporaryName("CAT.img", gone, 99);
+  fs::create_directory(scratch.File(directoryName));
+
+  ASSERT_FALSE(WriteFileSafely(scratch.Directory(), "CAT.img", "new"));
+  for (const Entry& entry : entries)
+    EXPECT_EQ(!fs::exists(scratch.File(entry.name)), entry.removedBySavingCat) << entry.name;
+  RemoveStaleTemporaries(scratch.Directory());
+  for (const Entry& entry : entries)
+    EXPECT_EQ(!fs::exists(scratch.File(entry.name)), entry.removedAtStart) << entry.name;
+  EXPECT_TRUE(fs::is_directory(scratch.File(directoryName))) << "only regular files are removed";
+}
+
+// ---- Through the real executable ----
+
+// No NUL in it, so it reads whole in a failure message.
+constexpr const char* kEarlier = "\xFD\x3C\x1F\x01\x02\x10\x01 an earlier image file";
+
+// A save of a drawn cell as CAT with `option` ("A", "B" or "C") and the
+// script ending at the menu.
+std::string SaveScript(const std::string& option) {
+  return "F2 Down Esc Space F10 F2 Esc \"" + option + "\" \"CAT\" Enter" + (option == "A" ? "" : " Enter");
+}
+
+// The executable run on `script` in `scratch`/work, wrapped in `wrapper`.
+struct SaveRun {
+  ProcessRun process;
+  std::string work;  // the working directory
+};
+SaveRun RunSave(const ScratchDirectory& scratch, const std::string& script, std::vector<std::string> wrapper = {},
+                const std::string& executable = "") {
+  SaveRun run;
+  run.work = scratch.File("work");
+  WriteWholeFile(scratch.File("script"), script);
+  ProcessOptions options;
+  options.arguments = {"--headless", "--script", scratch.File("script")};
+  options.directory = run.work;
+  options.wrapper = std::move(wrapper);
+  options.executable = executable;
+  run.process = RunProcess(options);
+  return run;
+}
+
+TEST(SaveSafetyExecutable, AWriteProtectedFileIsRefusedForAnOrdinaryUser) {
+  ScratchDirectory scratch("save_write_protected");
+  fs::create_directories(scratch.File("work"));
+  WriteWholeFile(scratch.File("work/CAT.img"), kEarlier);
+  ASSERT_EQ(chmod(scratch.File("work/CAT.img").c_str(), 0444), 0);
+  std::vector<std::string> wrapper;
+  std::string executable;
+  if (geteuid() == 0) {
+    // Root may write anything; the user who meets a 0444 file is an ordinary
+    // one, so the run drops to nobody, who owns the directory and the file.
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no user to drop to";
+    for (const char* path : {"work", "work/CAT.img"}) {
+      ASSERT_EQ(chown(scratch.File(path).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    // A copy nobody can run, wherever the build tree lies.
+    executable = scratch.File("pixmason");
+    fs::copy_file(PM_PIXMASON, executable);
+    ASSERT_EQ(chmod(executable.c_str(), 0755), 0);
+    wrapper = {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+               "--clear-groups", "--"};
+  }
+  const SaveRun run = RunSave(scratch, SaveScript("A"), wrapper, executable);
+  EXPECT_EQ(run.process.exitStatus, 0) << run.process.standardError;
+  EXPECT_NE(run.process.standardError.find("Permission denied"), std::string::npos) << run.process.standardError;
+  EXPECT_EQ(ReadWholeFile(scratch.File("work/CAT.img")), kEarlier);
+  EXPECT_EQ(fs::status(scratch.File("work/CAT.img")).permissions(), fs::perms(0444));
+  EXPECT_EQ(Entries(run.work), std::vector<std::string>{"CAT.img"});
+}
+
+TEST(SaveSafetyExecutable, BothFilesWithADirectoryInTheWayOfTheProgramKeepTheOldImage) {
+  ScratchDirectory scratch("save_both_directory");
+  fs::create_directories(scratch.File("work/CAT.bas"));
+  WriteWholeFile(scratch.File("work/CAT.img"), kEarlier);
+  const SaveRun run = RunSave(scratch, SaveScript("C"));
+  EXPECT_EQ(run.process.exitStatus, 0) << run.process.standardError;
+  EXPECT_NE(run.process.standardError.find("Bad file mode"), std::string::npos) << run.process.standardError;
+  EXPECT_EQ(ReadWholeFile(scratch.File("work/CAT.img")), kEarlier);
+  EXPECT_TRUE(fs::is_empty(scratch.File("work/CAT.bas")));
+  EXPECT_EQ(Entries(run.work), (std::vector<std::string>{"CAT.bas", "CAT.img"}));
+}
+
+TEST(SaveSafetyExecutable, AFileSizeLimitIsADiskFull) {
+  ScratchDirectory scratch("save_file_size_limit");
+  fs::create_directories(scratch.File("work"));
+  WriteWholeFile(scratch.File("work/CAT.img"), kEarlier);
+  // 1 KiB: the 1,215 bytes of the whole window's image file do not fit.
+  const SaveRun run = RunSave(scratch, SaveScript("A"), {"bash", "-c", "ulimit -f 1 && exec \"$0\" \"$@\""});
+  EXPECT_EQ(run.process.exitStatus, 0) << "ended by a signal? " << run.process.standardError;
+  EXPECT_NE(run.process.standardError.find("Disk full"), std::string::npos) << run.process.standardError;
+  EXPECT_EQ(ReadWholeFile(scratch.File("work/CAT.img")), kEarlier);
+  EXPECT_EQ(Entries(run.work), std::vector<std::string>{"CAT.img"});
+}
+
+TEST(SaveSafetyExecutable, AStartRemovesTheTemporaryOfASaveThatWasKilled) {
+  ScratchDirectory scratch("save_killed_temporary");
+  fs::create_directories(scratch.File("work"));
+  const std::string stale = TemporaryName("CAT.img", GoneProcessId(), 0);
+  WriteWholeFile(scratch.File("work/" + stale), "half a file");
+  const SaveRun run = RunSave(scratch, "Esc");
+  EXPECT_EQ(run.process.exitStatus, 0) << run.process.standardError;
+  EXPECT_TRUE(Entries(run.work).empty());
+}
+
+TEST(SaveSafetyExecutable, TheDirectoryIsSyncedAfterTheRename) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  ScratchDirectory scratch("save_directory_sync");
+  fs::create_directories(scratch.File("work"));
+  const std::string log = scratch.File("trace");
+  const SaveRun run = RunSave(scratch, SaveScript("A"),
+                              {"strace", "-f", "-qq", "-o", log, "-e", "trace=openat,fsync,rename,renameat,renameat2"});
+  const std::string trace = ReadWholeFile(log);
+  if (run.process.exitStatus != 0 && trace.find("renameat") == std::string::npos) {
+    GTEST_SKIP() << "strace cannot trace here: " << run.process.standardError;
+  }
+  ASSERT_EQ(run.process.exitStatus, 0) << run.process.standardError;
+  ASSERT_TRUE(fs::exists(scratch.File("work/CAT.img")));
+  // The rename that puts CAT.img in place, then the directory opened and
+  // fsynced after it.
+  const std::size_t rename = trace.find("\"CAT.img\"", trace.find("rename"));
+  ASSERT_NE(rename, std::string::npos) << trace;
+  const std::regex directoryOpen(R"(openat\([^,]+, "\.", [^)]*O_DIRECTORY[^)]*\) = (\d+))");
+  std::smatch opened;
+  const std::string after = trace.substr(rename);
+  ASSERT_TRUE(std::regex_search(after, opened, directoryOpen)) << after;
+  EXPECT_NE(after.find("fsync(" + opened[1].str() + ")", static_cast<std::size_t>(opened.position(0))),
+            std::string::npos)
+      << after;
+}
+
+}  // namespace
+}  // namespace pm::test
