@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -115,6 +116,11 @@ std::string Difference(const Page& actual, const Page& expected, const Region& r
 
 // xdotool's name for a key of the scripted-run language; a quoted text is
 // typed character by character.
+// The codes a PC keyboard gives for Ctrl and a key, as the keys that type them.
+const std::map<std::string, std::string> kCtrlKeys = {{"chr:25", "ctrl+y"},     {"chr:26", "ctrl+z"},
+                                                      {"ext:115", "ctrl+Left"}, {"ext:116", "ctrl+Right"},
+                                                      {"ext:141", "ctrl+Up"},   {"ext:145", "ctrl+Down"}};
+
 std::vector<std::string> XdotoolKeys(const std::vector<std::string>& tokens) {
   std::vector<std::string> keys;
   for (const std::string& token : tokens) {
@@ -126,6 +132,8 @@ std::vector<std::string> XdotoolKeys(const std::vector<std::string>& tokens) {
       keys.push_back("Return");
     } else if (token == "Space") {
       keys.push_back("space");
+    } else if (const auto ctrl = kCtrlKeys.find(token); ctrl != kCtrlKeys.end()) {
+      keys.push_back(ctrl->second);
     } else {
       keys.push_back(token);  // Right, Left, Up, Down, F1 .. F12 are xdotool's names too
     }
@@ -298,6 +306,28 @@ TEST_F(WindowTest, KeySessionGivesTheFilesAndPageOfTheScriptedRun) {
     ASSERT_FALSE(expected.empty()) << "the scripted run saved no " << file;
     EXPECT_EQ(test::ReadWholeFile(directory_ / file), expected) << file;
   }
+}
+
+// Ctrl+Z and Ctrl+Y, the fill, the flips and Ctrl with the arrows typed on
+// the window's keyboard do what their codes do in the scripted run.
+TEST_F(WindowTest, EditingKeysGiveThePageOfTheScriptedRun) {
+  KeyScript keys;
+  keys.Paint({{2, 1, 4}, {3, 1, 4}, {3, 2, 4}, {2, 3, 10}})
+      .Key("ext:116")
+      .Key("ext:145", 2)
+      .Type("h")
+      .Key("ext:115")
+      .Key("ext:141")
+      .Type("v")
+      .Key("chr:26", 2)
+      .Key("chr:25")
+      .ChooseColour(12)
+      .Type("g");
+
+  const Page expected = ScriptedPage(keys.Text(), "editing");
+  StartEditor(FreshDirectory("editing"));
+  PressKeys(keys.Tokens());
+  EXPECT_TRUE(WaitForPage(expected)) << "the final page: " << lastDifference_;
 }
 
 // A click paints the cell under the pointer; a drag paints the cells the

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "editor/drawing_history.h"
 #include "files/formats/image_array.h"
 #include "platform/machine.h"
 
@@ -71,6 +72,9 @@ struct Editor {
   explicit Editor(Machine& machine) : pc(machine) {}
   Machine& pc;
   EditorState state;
+  // The steps of the drawing that undo and redo walk; every screen that
+  // changes the drawing records into it.
+  DrawingHistory history;
   Sprites sprites;
   PanelFrameLines frame;
   // The load list's names, slots 1..50 (slot 0 unused). It lives for the

@@ -1,9 +1,11 @@
 #include "editor/main_loop.h"
 
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include "editor/colour_chooser.h"
+#include "editor/drawing_commands.h"
 #include "editor/main_menu.h"
 #include "editor/panels.h"
 #include "editor/sprites.h"
@@ -142,6 +144,7 @@ bool HandleKey(Editor& editor, SubScreens& subScreens, KeyCode pressed) {
       ShowMainMenu(editor);
       return false;
     default:
+      if (const std::optional<bool> kept = RunDrawingCommand(editor, pressed)) return *kept;
       editor.pc.Beep();
       return true;
   }

@@ -1,5 +1,6 @@
 #include "editor/tablet.h"
 
+#include "editor/drawing_steps.h"
 #include "editor/work_area.h"
 
 namespace pm {
@@ -18,8 +19,14 @@ void FillCell(Screen& screen, int x, int y, int colour) {
 }
 
 void MirrorCellToImage(Editor& editor, int x, int y) {
-  editor.pc.screen().SetPixel(ImageXOfCell(x), ImageYOfCell(y), editor.state.currentColour);
+  Screen& screen = editor.pc.screen();
+  const int imageX = ImageXOfCell(x), imageY = ImageYOfCell(y);
+  const int before = screen.GetPixel(imageX, imageY);
+  screen.SetPixel(imageX, imageY, editor.state.currentColour);
   editor.state.imageSaved = 0;
+  // A step of its own, or part of the mouse stroke that is open.
+  editor.history.Record((imageY - kImageTop) * kTabletColumns + (imageX - kImageLeft), before,
+                        editor.state.currentColour);
 }
 
 void ApplyBackgroundColour(Editor& editor) {
@@ -27,6 +34,7 @@ void ApplyBackgroundColour(Editor& editor) {
   if (state.backgroundColour == state.currentColour) {
     return;
   }
+  const DrawingChange step(editor);
   const int old = state.backgroundColour;
   state.backgroundColour = state.currentColour;
   Screen& screen = editor.pc.screen();

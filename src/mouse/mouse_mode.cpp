@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/drawing_steps.h"
 #include "editor/tablet.h"
 #include "editor/work_area.h"
 #include "files/dialogs/save_exit_menu.h"
@@ -27,6 +28,8 @@ int CellOrigin(int position) { return position / kTabletCellPitch * kTabletCellP
 // moved or not.
 void PaintWhileHeld(Editor& editor) {
   Machine& pc = editor.pc;
+  // From the press to the release, one step of the history.
+  const CellStroke stroke(editor);
   for (;;) {
     const MouseRegisters position = CallMouse(pc, mouse_function::kPositionAndButtons);
     const int x = CellOrigin(position.cx);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/drawing_steps.h"
 #include "editor/panels.h"
 #include "editor/tablet.h"
 #include "editor/work_area.h"
@@ -50,6 +51,7 @@ void ShowUtilitiesHelp(Editor& editor) {
 
 void ClearAllOrAsk(Editor& editor) {
   Screen& screen = editor.pc.screen();
+  const DrawingChange step(editor);
   if (editor.state.imageSaved == 0) {
     ShowMessage(screen, "Your Image has NOT been saved, Continue with Clear (Y/N)");
     if (WaitForYesNo(editor.pc) == 'Y') {
@@ -131,6 +133,8 @@ double DecimalValue(std::string_view text) {
 void EnterCharacter(Editor& editor) {
   Machine& pc = editor.pc;
   Screen& screen = pc.screen();
+  // The clear and the character it brings are one step.
+  const DrawingChange step(editor);
   ClearDrawing(editor);
   ShowMessage(screen, "Enter a Character in decimal format ");
   std::string text;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "editor/drawing_steps.h"
 #include "editor/panels.h"
 #include "editor/tablet.h"
 #include "editor/work_area.h"
@@ -136,6 +137,8 @@ void ReadImageFile(Editor& editor, const std::string& name) {
 void LoadImage(Editor& editor) {
   Machine& pc = editor.pc;
   Screen& screen = pc.screen();
+  // The clear after "Y", the image and its moving into place are one step.
+  const DrawingChange step(editor);
   if (editor.state.imageSaved != 0) {
     if (const std::optional<std::string> name = ChooseImageFile(editor)) ReadImageFile(editor, *name);
     return;

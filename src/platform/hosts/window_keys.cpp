@@ -20,6 +20,9 @@ constexpr ExtendedMapping kExtendedKeys[] = {
     {SDLK_F11, scan::kF11},    {SDLK_F12, scan::kF12},
 };
 
+// With Ctrl held the arrows give the PC's own codes for Ctrl and an arrow.
+constexpr ExtendedMapping kCtrlArrows[] = {{SDLK_LEFT, 115}, {SDLK_RIGHT, 116}, {SDLK_UP, 141}, {SDLK_DOWN, 145}};
+
 // The keypad with Num Lock off is a second set of cursor keys. With it on,
 // its digits arrive as text input like any other character.
 struct KeypadMapping {
@@ -82,6 +85,11 @@ std::optional<KeyStroke> KeyStrokeOfKeyDown(const SDL_KeyboardEvent& key) {
       return TypedKey(pc_key::kTabChar);
     default:
       break;
+  }
+  if (CtrlHeld(mod) && !AltHeld(mod)) {
+    for (const ExtendedMapping& mapping : kCtrlArrows) {
+      if (sym == mapping.sym) return ExtendedKey(mapping.scan);
+    }
   }
   for (const ExtendedMapping& mapping : kExtendedKeys) {
     if (sym == mapping.sym) return ExtendedKey(mapping.scan);

@@ -1,0 +1,89 @@
+#include "editor/drawing_steps.h"
+
+#include <exception>
+
+#include "editor/work_area.h"
+
+namespace pm {
+
+namespace {
+
+constexpr int kCellExtent = 8;
+constexpr int kDrawingPage = 0;
+
+// Pixel `index` of the drawing in the image window and in its tablet cell.
+void ShowPixel(Editor& editor, int index, int colour) {
+  Screen& screen = editor.pc.screen();
+  const int column = index % kTabletColumns;
+  const int row = index / kTabletColumns;
+  screen.SetPixel(kImageLeft + column, kImageTop + row, colour);
+  const int x = 1 + kTabletCellPitch * column;
+  const int y = 1 + kTabletCellPitch * row;
+  screen.FillBox(x, y, x + kCellExtent, y + kCellExtent, colour);
+}
+
+}  // namespace
+
+Drawing ReadDrawing(const Screen& screen) {
+  // Read from the page itself: a change that ends while a fatal error
+  // unwinds must not raise another one.
+  const Page& page = screen.PageAt(kDrawingPage);
+  Drawing drawing;
+  for (int row = 0; row < kTabletRows; ++row) {
+    for (int column = 0; column < kTabletColumns; ++column) {
+      drawing[row * kTabletColumns + column] = page.At(kImageLeft + column, kImageTop + row);
+    }
+  }
+  return drawing;
+}
+
+void ShowDrawing(Editor& editor, const Drawing& drawing) {
+  const Drawing shown = ReadDrawing(editor.pc.screen());
+  for (int i = 0; i < static_cast<int>(drawing.size()); ++i) {
+    if (drawing[i] != shown[i]) ShowPixel(editor, i, drawing[i]);
+  }
+}
+
+DrawingChange::DrawingChange(Editor& editor) : editor_(editor), before_(ReadDrawing(editor.pc.screen())) {
+  editor_.history.OpenStep(editor_.state.backgroundColour);
+}
+
+DrawingChange::~DrawingChange() {
+  if (std::uncaught_exceptions() == 0) {
+    const Drawing after = ReadDrawing(editor_.pc.screen());
+    for (int i = 0; i < static_cast<int>(after.size()); ++i) editor_.history.Record(i, before_[i], after[i]);
+  }
+  editor_.history.CloseStep(editor_.state.backgroundColour);
+}
+
+CellStroke::CellStroke(Editor& editor) : editor_(editor) { editor_.history.OpenStep(editor_.state.backgroundColour); }
+
+CellStroke::~CellStroke() { editor_.history.CloseStep(editor_.state.backgroundColour); }
+
+bool UndoDrawingStep(Editor& editor) {
+  DrawingHistory& history = editor.history;
+  if (history.UndoCount() == 0 || history.StepOpen()) return false;
+  DrawingHistory::Changes changes;
+  const DrawingHistory::Step step = history.Undo(changes);
+  // Backwards, so a pixel that changed twice ends with its first colour.
+  for (auto change = changes.end(); change != changes.begin();) {
+    --change;
+    ShowPixel(editor, change->pixel, change->before);
+  }
+  if (step.backgroundBefore != step.backgroundAfter) editor.state.backgroundColour = step.backgroundBefore;
+  editor.state.imageSaved = 0;
+  return true;
+}
+
+bool RedoDrawingStep(Editor& editor) {
+  DrawingHistory& history = editor.history;
+  if (history.RedoCount() == 0 || history.StepOpen()) return false;
+  DrawingHistory::Changes changes;
+  const DrawingHistory::Step step = history.Redo(changes);
+  for (const PixelChange& change : changes) ShowPixel(editor, change.pixel, change.after);
+  if (step.backgroundBefore != step.backgroundAfter) editor.state.backgroundColour = step.backgroundAfter;
+  editor.state.imageSaved = 0;
+  return true;
+}
+
+}  // namespace pm
