@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs_support.h"
+#include "support/image_files.h"
+#include "support/key_script.h"
+#include "support/page_checks.h"
+#include "support/scratch_directory.h"
 #include "support/scripted_run.h"
 
 namespace pm::test {
@@ -30,9 +33,9 @@ struct Drawing {
     d.cells.fill(static_cast<std::uint8_t>(colour));
     return d;
   }
-  static Drawing Of(const std::vector<PaintedCell>& painted, int background = 0) {
+  static Drawing Of(const std::vector<Cell>& painted, int background = 0) {
     Drawing d = Blank(background);
-    for (const PaintedCell& cell : painted) d.Set(cell.column, cell.row, cell.colour);
+    for (const Cell& cell : painted) d.Set(cell.column, cell.row, cell.colour);
     return d;
   }
   int At(int column, int row) const { return cells[row * kColumns + column]; }
@@ -91,8 +94,8 @@ Drawing Shown(const ScriptedRun& run) {
 // The start drawing of most cases: a few cells in three colours, one of them
 // on the left edge and one on the top edge, with a closed ring of colour 4
 // around cell (2, 2).
-const std::vector<PaintedCell> kStart = {{1, 1, 4}, {2, 1, 4}, {3, 1, 4}, {1, 2, 4}, {3, 2, 4}, {1, 3, 4},
-                                         {2, 3, 4}, {3, 3, 4}, {0, 5, 9}, {6, 0, 2}, {7, 1, 2}};
+const std::vector<Cell> kStart = {{1, 1, 4}, {2, 1, 4}, {3, 1, 4}, {1, 2, 4}, {3, 2, 4}, {1, 3, 4},
+                                  {2, 3, 4}, {3, 3, 4}, {0, 5, 9}, {6, 0, 2}, {7, 1, 2}};
 
 struct StepCase {
   const char* name;
@@ -273,7 +276,7 @@ TEST_P(UndoRedo, TakesTheStepBackAndMakesItAgain) {
 
   // One more undo than the redo took back: the setup's last Space goes too.
   const ScriptedRun further = RunScript(c.setup + c.step + kUndo + kRedo + kUndo + kUndo, options);
-  const PaintedCell last = kStart.back();
+  const Cell last = kStart.back();
   EXPECT_TRUE(Shows(further, Drawing(c.before).Set(last.column, last.row, 0))) << "a step further back";
 }
 
@@ -371,7 +374,7 @@ TEST(DrawingCommands, EachChangeCountsAsUnsaved) {
 // The region is the cells of one colour joined left, right, up and down,
 // never diagonally, and stops at the tablet's edges.
 TEST(DrawingCommands, FillStaysInsideItsRegion) {
-  const std::vector<PaintedCell> diagonal = {{2, 0, 4}, {1, 1, 4}, {0, 2, 4}};
+  const std::vector<Cell> diagonal = {{2, 0, 4}, {1, 1, 4}, {0, 2, 4}};
   Drawing split;
   for (int column = 0; column < kColumns; ++column) {
     split.Set(column, 10, 1);

@@ -2,13 +2,13 @@
 
 #include <exception>
 
+#include "editor/tablet.h"
 #include "editor/work_area.h"
 
 namespace pm {
 
 namespace {
 
-constexpr int kCellExtent = 8;
 constexpr int kDrawingPage = 0;
 
 // Pixel `index` of the drawing in the image window and in its tablet cell.
@@ -17,9 +17,7 @@ void ShowPixel(Editor& editor, int index, int colour) {
   const int column = index % kTabletColumns;
   const int row = index / kTabletColumns;
   screen.SetPixel(kImageLeft + column, kImageTop + row, colour);
-  const int x = 1 + kTabletCellPitch * column;
-  const int y = 1 + kTabletCellPitch * row;
-  screen.FillBox(x, y, x + kCellExtent, y + kCellExtent, colour);
+  FillCell(screen, 1 + kTabletCellPitch * column, 1 + kTabletCellPitch * row, colour);
 }
 
 }  // namespace
