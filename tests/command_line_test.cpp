@@ -105,7 +105,8 @@ TEST(CommandLineExecutable, HelpAndVersionPrintAndSucceed) {
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.standardError, "");
   for (const char* part : {"pixmason [--scale N]", "pixmason --headless --script FILE [--shot PNG] [--report FILE]",
-                           "--no-mouse", "--display colour|mono|none", "Exit status"}) {
+                           "--no-mouse", "--display colour|mono|none", "Exit status", "Ctrl+Z undo", "Ctrl+Y redo",
+                           "G fill", "H flip", "V flip", "Ctrl+arrows shift"}) {
     EXPECT_NE(help.standardOutput.find(part), std::string::npos) << part;
   }
 }

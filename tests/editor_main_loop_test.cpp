@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/editor_state.h"
 #include "support/key_script.h"
@@ -150,7 +151,7 @@ TEST_F(StartPage, F1ShowsTheHelpUntilEscapeIgnoringOtherKeysSilently) {
   EXPECT_TRUE(FilledWith(help.shown, 1, 1, 9, 9, 0));
   const char* lines[] = {"Use your arrow   ", "keys to move the ", "crosshair cursor ", "around your      ",
                          "drawing palette, ", "press the space  ", "bar the set pixel", "to current color.",
-                         "                 ", "                 ", "<ESC> to Return  "};
+                         "                 ", "<F1> More Keys   ", "<ESC> to Return  "};
   EXPECT_TRUE(ShowsText(help.shown, 2, 63, "      HELP       ", 4));
   for (int i = 0; i < 11; ++i) {
     EXPECT_TRUE(ShowsText(help.shown, 4 + i, 63, lines[i], 14));
@@ -159,6 +160,39 @@ TEST_F(StartPage, F1ShowsTheHelpUntilEscapeIgnoringOtherKeysSilently) {
   const ScriptedRun back = RunScript("F1 Space \"a\" Esc");
   EXPECT_EQ(back.result.beeps, 0);
   EXPECT_TRUE(SamePage(back.shown, withMouse_->shown));
+}
+
+// F1 in the help turns to the page of the editing keys and back; the keys
+// of the main loop, the editing ones included, stay ignored there.
+TEST_F(StartPage, F1InTheHelpTurnsBetweenItsTwoPages) {
+  const std::vector<std::string> editingPage = {"Ctrl+Z Undo      ", "Ctrl+Y Redo      ", "G Fill same-color",
+                                                "  area at cursor ", "H Flip left-right", "V Flip up-down   ",
+                                                "Ctrl+Arrows Shift", "  drawing 1 cell ", "                 ",
+                                                "<F1> First Page  ", "<ESC> to Return  "};
+  struct Case {
+    const char* script;
+    bool editingPageShown;
+  };
+  const Case cases[] = {
+      {"F1 F1", true}, {"F1 F1 F1", false}, {"F1 F1 chr:26 \"g\" \"h\" ext:116 Space F2 F1 F1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const ScriptedRun run = RunScript(c.script);
+    EXPECT_EQ(run.result.beeps, 0);
+    EXPECT_TRUE(FilledWith(run.shown, 1, 1, 9, 9, 0));
+    EXPECT_TRUE(ShowsText(run.shown, 2, 63, "      HELP       ", 4));
+    if (c.editingPageShown) {
+      for (int i = 0; i < 11; ++i) EXPECT_TRUE(ShowsText(run.shown, 4 + i, 63, editingPage[i], 14));
+    } else {
+      EXPECT_TRUE(ShowsText(run.shown, 4, 63, "Use your arrow   ", 14));
+      EXPECT_TRUE(ShowsText(run.shown, 13, 63, "<F1> More Keys   ", 14));
+    }
+  }
+  // Escape from the second page is back to editing, the drawing untouched.
+  const ScriptedRun drawn = RunScript("F2 Down Esc Space");
+  const ScriptedRun back = RunScript("F2 Down Esc Space F1 F1 chr:26 \"h\" Esc");
+  EXPECT_EQ(back.result.beeps, 0);
+  EXPECT_TRUE(SamePage(back.shown, drawn.shown));
 }
 
 TEST_F(StartPage, SpaceInTheColourItAlreadyHasStillCountsAsUnsaved) {

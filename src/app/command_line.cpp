@@ -140,6 +140,12 @@ std::string HelpText() {
          "  --display colour|mono|none   what the display answers when asked for an EGA\n"
          "  --help, --version\n"
          "\n"
+         "Keys of the editor: arrows move the crosshair, Space sets the cell, F1 help\n"
+         "(F1 again: the editing keys), F2 colour, F3 background, F4 mouse mode,\n"
+         "F5 utilities, F10 save / load / exit. Editing: Ctrl+Z undo, Ctrl+Y redo\n"
+         "(1,000 steps), G fill the area of the crosshair's colour, H flip left to\n"
+         "right, V flip top to bottom, Ctrl+arrows shift the drawing one cell.\n"
+         "\n"
          "Exit status: 0 quit or script ended, 1 fatal error, 2 bad command line or\n"
          "script, 3 display refused, 4 no display, or a file that cannot be read or written.\n";
 }

@@ -28,11 +28,26 @@ void ShowMainMenu(Editor& editor) {
 }
 
 void ShowMainHelpUntilEscape(Editor& editor) {
-  constexpr PanelText kMainHelp{kHelpTitle,
-                                {"Use your arrow   ", "keys to move the ", "crosshair cursor ", "around your      ",
-                                 "drawing palette, ", "press the space  ", "bar the set pixel", "to current color.",
-                                 kBlankPanelLine, kBlankPanelLine, "<ESC> to Return  "}};
-  ShowHelpUntilEscape(editor.pc, kMainHelp, kPanelLineColour, [&editor] { ShowMainMenu(editor); });
+  // The first page's texts are the original help's; the second page and the
+  // line that leads to it use the rows that help leaves blank, and F1, which
+  // it ignored.
+  constexpr PanelText kFirstPage{kHelpTitle,
+                                 {"Use your arrow   ", "keys to move the ", "crosshair cursor ", "around your      ",
+                                  "drawing palette, ", "press the space  ", "bar the set pixel", "to current color.",
+                                  kBlankPanelLine, "<F1> More Keys   ", "<ESC> to Return  "}};
+  constexpr PanelText kEditingPage{kHelpTitle,
+                                   {"Ctrl+Z Undo      ", "Ctrl+Y Redo      ", "G Fill same-color", "  area at cursor ",
+                                    "H Flip left-right", "V Flip up-down   ", "Ctrl+Arrows Shift", "  drawing 1 cell ",
+                                    kBlankPanelLine, "<F1> First Page  ", "<ESC> to Return  "}};
+  bool first = true;
+  ShowPanel(editor.pc.screen(), kFirstPage, kPanelLineColour);
+  // Every key but F1 and Escape is dropped without a sound.
+  for (KeyCode pressed = GetKeyCode(editor.pc); pressed != key::kEscape; pressed = GetKeyCode(editor.pc)) {
+    if (pressed != key::kF1) continue;
+    first = !first;
+    ShowPanel(editor.pc.screen(), first ? kFirstPage : kEditingPage, kPanelLineColour);
+  }
+  ShowMainMenu(editor);
 }
 
 }  // namespace pm

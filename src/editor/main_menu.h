@@ -8,6 +8,7 @@ namespace pm {
 // Rows 12 to 14 depend on whether a mouse is present. Leaves colour 7.
 void ShowMainMenu(Editor& editor);
 // F1 of the main loop: the main help until Escape, then the main menu again.
+// F1 turns between the help's first page and the page of the editing keys.
 void ShowMainHelpUntilEscape(Editor& editor);
 
 }  // namespace pm
