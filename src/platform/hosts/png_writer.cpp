@@ -14,7 +14,8 @@ constexpr int kBitDepth = 8;
 
 // libpng reports errors by longjmp, so everything it touches is plain data
 // owned by the caller, and nothing with a destructor lives in this frame.
-bool WriteRows(std::FILE* file, const Page& page, const png_color* palette, const char** failure) {
+bool WriteRows(std::FILE* file, int width, int height, const std::uint8_t* pixels, const png_color* palette,
+               const char** failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) {
     *failure = "out of memory";
@@ -27,12 +28,12 @@ bool WriteRows(std::FILE* file, const Page& page, const png_color* palette, cons
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, kPageWidth, kPageHeight, kBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, width, height, kBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, kColourCount);
   png_write_info(png, info);
-  for (int y = 0; y < kPageHeight; ++y) {
-    png_write_row(png, &page.pixels[static_cast<std::size_t>(y) * kPageWidth]);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, pixels + static_cast<std::size_t>(y) * width);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -42,6 +43,15 @@ bool WriteRows(std::FILE* file, const Page& page, const png_color* palette, cons
 }  // namespace
 
 bool WritePagePng(const std::string& path, const Page& page, std::string& error) {
+  return WriteColourNumbersPng(path, kPageWidth, kPageHeight, page.pixels, error);
+}
+
+bool WriteColourNumbersPng(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels,
+                           std::string& error) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height) {
+    error = "the picture's size does not match its pixels";
+    return false;
+  }
   png_color palette[kColourCount];
   for (int i = 0; i < kColourCount; ++i) {
     palette[i] = png_color{kEgaPalette[i].red, kEgaPalette[i].green, kEgaPalette[i].blue};
@@ -52,7 +62,7 @@ bool WritePagePng(const std::string& path, const Page& page, std::string& error)
     return false;
   }
   const char* failure = nullptr;
-  const bool written = WriteRows(file, page, palette, &failure);
+  const bool written = WriteRows(file, width, height, pixels.data(), palette, &failure);
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
     error = written ? std::strerror(errno) : failure;
