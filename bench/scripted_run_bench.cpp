@@ -3,13 +3,11 @@
 // editor's start-up included in every run.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <random>
 #include <string>
 
-#include "app/program.h"
+#include "app/scripted_session.h"
 #include "platform/hosts/script_parser.h"
-#include "platform/hosts/scripted_host.h"
 
 namespace {
 
@@ -32,13 +30,11 @@ void BM_ScriptedRunKeys(benchmark::State& state) {
   const pm::Script script = MovesAndCellSets(static_cast<int>(state.range(0)));
   std::int64_t keys = 0;
   for (auto _ : state) {
-    pm::ScriptedHost host(script);
-    auto program = std::make_unique<pm::ProgramRun>(host, pm::MachineOptions{});
-    host.WatchKeyboard(program->machine.keyboard());
-    const pm::ProgramResult result = program->Run();
-    if (result.exit != pm::ProgramExit::ScriptEnd || host.EventsLeft() != 0)
+    pm::ScriptedSession session(script);
+    const pm::SessionReport report = session.Run();
+    if (report.result.exit != pm::ProgramExit::ScriptEnd || report.eventsLeft != 0)
       state.SkipWithError("the run stopped early");
-    benchmark::DoNotOptimize(result.state.cursorX);
+    benchmark::DoNotOptimize(report.result.state.cursorX);
     keys += static_cast<std::int64_t>(script.events.size());
   }
   state.SetItemsProcessed(keys);

@@ -41,13 +41,13 @@ class LogoLetter : public testing::TestWithParam<int> {
  protected:
   // The letter's pixels, read back by putting it on a blank screen.
   static std::vector<std::vector<int>> Pixels(const ImageArray& letter) {
-    auto screen = std::make_unique<Screen>();
-    screen->SetScreen(9, 0, 0);
-    screen->PutImage(0, 0, letter, PutAction::Pset);
+    Screen screen;
+    screen.SetScreen(9, 0, 0);
+    screen.PutImage(0, 0, letter, PutAction::Pset);
     std::vector<std::vector<int>> pixels(ImageHeight(letter), std::vector<int>(ImageWidth(letter)));
     for (int y = 0; y < ImageHeight(letter); ++y) {
       for (int x = 0; x < ImageWidth(letter); ++x) {
-        pixels[y][x] = screen->GetPixel(x, y);
+        pixels[y][x] = screen.GetPixel(x, y);
       }
     }
     return pixels;

@@ -228,12 +228,12 @@ TEST_P(RefusedDisplay, PrintsTwoMessagesInTextModeAndNothingElse) {
   EXPECT_EQ(run.result.beeps, 0);
   // The mouse driver was never asked.
   EXPECT_EQ(run.result.state.mousePresent, 0);
-  auto expected = std::make_unique<Screen>();
-  expected->Locate(10, 10);
-  expected->PrintText("********  Program Terminated  **********", true);
-  expected->Locate(11, 10);
-  expected->PrintText("********   NOT EGA DISPLAY    **********", true);
-  EXPECT_TRUE(SamePage(run.shown, expected->ShownPage()));
+  Screen expected;
+  expected.Locate(10, 10);
+  expected.PrintText("********  Program Terminated  **********", true);
+  expected.Locate(11, 10);
+  expected.PrintText("********   NOT EGA DISPLAY    **********", true);
+  EXPECT_TRUE(SamePage(run.shown, expected.ShownPage()));
 }
 
 INSTANTIATE_TEST_SUITE_P(MonoAndNone, RefusedDisplay,

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/scripted_session.h"
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
 #include "support/editor_invariants.h"
@@ -110,7 +111,7 @@ class TriggeringHost final : public Host {
  public:
   TriggeringHost(ScriptedHost& inner, std::vector<Trigger>& triggers) : inner_(inner), triggers_(triggers) {
     inner_.OnWaitStart([this](const HostPort& pc) {
-      std::string line = ReadCells(pc.Display().ShownPage(), 23, 1, 60, pc.Display().TextColour());
+      std::string line = ReadCells(pc.screen().ShownPage(), 23, 1, 60, pc.screen().TextColour());
       line.erase(line.find_last_not_of(' ') + 1);
       messages_.push_back(line);
     });
@@ -129,12 +130,13 @@ class TriggeringHost final : public Host {
   std::uint64_t NowMs() const override { return inner_.NowMs(); }
   void Bell() override { inner_.Bell(); }
   void Flush(HostPort& pc) override { inner_.Flush(pc); }
+  void WriteConsole(std::string_view text) override { inner_.WriteConsole(text); }
 
  private:
   void Check(const HostPort& pc) {
     for (Trigger& trigger : triggers_) {
       if (trigger.fired) continue;
-      const Page& page = pc.Display().ShownPage();
+      const Page& page = pc.screen().ShownPage();
       if (!trigger.when(page)) return;
       trigger.fired = true;
       trigger.seen = page;
@@ -158,21 +160,20 @@ FailureRun RunWithTriggers(const std::string& script, std::vector<Trigger>& trig
   FailureRun run;
   ScriptParse parse = ParseScript(script);
   EXPECT_TRUE(parse.ok) << parse.error;
-  ScriptedHost scripted(std::move(parse.script));
-  TriggeringHost host(scripted, triggers);
-  const auto program = std::make_unique<ProgramRun>(host, MachineOptions{});
-  scripted.WatchKeyboard(program->machine.keyboard());
+  const TriggeringHost* host = nullptr;
+  // The failures' details go to the session's console; the messages on the
+  // screen are what is checked.
+  ScriptedSession session(std::move(parse.script), {.wrapHost = [&](ScriptedHost& scripted) {
+                            auto triggering = std::make_unique<TriggeringHost>(scripted, triggers);
+                            host = triggering.get();
+                            return triggering;
+                          }});
   {
-    // The failures' details go to standard error; the messages on the
-    // screen are what is checked.
-    std::ostringstream details;
-    std::streambuf* const standardError = std::cerr.rdbuf(details.rdbuf());
     const Watchdog watchdog("a run with a failing file", kLongestRun);
-    run.result = program->Run();
-    std::cerr.rdbuf(standardError);
+    run.result = session.Run().result;
   }
-  run.messages = host.Messages();
-  run.end = program->machine.screen().LastShownGraphicsPage();
+  run.messages = host->Messages();
+  run.end = session.machine().screen().LastShownGraphicsPage();
   for (const Trigger& trigger : triggers) EXPECT_TRUE(trigger.fired) << "a trigger never fired";
   return run;
 }

@@ -27,21 +27,14 @@ const std::string kBlank(17, ' ');
 // for the program to ask for input, which a Pause does not; so the notices
 // that last only for their pause are seen through the host instead.
 Page ShownAtFirstPause(const std::string& text) {
-  ScriptParse parsed = ParseScript(text);
-  EXPECT_TRUE(parsed.ok) << parsed.error;
-  ScriptedHost host(std::move(parsed.script));
-  // The PC's display pages are large; they live on the heap.
-  auto run = std::make_unique<ProgramRun>(host, MachineOptions{});
-  host.WatchKeyboard(run->machine.keyboard());
-  auto shown = std::make_unique<Page>();
+  Page shown;
   bool paused = false;
-  host.OnWaitStart([&](const HostPort& pc) {
-    if (!paused) *shown = pc.Display().ShownPage();
+  RunScript(text, {}, [&](const HostPort& pc) {
+    if (!paused) shown = pc.screen().ShownPage();
     paused = true;
   });
-  run->Run();
   EXPECT_TRUE(paused) << "no pause in: " << text;
-  return *shown;
+  return shown;
 }
 
 // The page to check: the shot the script takes, or what its first pause

@@ -105,7 +105,7 @@ TEST(MouseModePointer, IsShownOnTheTabletWhilePollingHiddenInTheMenusAndHiddenAt
   std::vector<PointerProbe> seen;
   const auto probeAt = [&](std::uint64_t ms) {
     host.At(ms, [&seen, ms](HostPort& port) {
-      const MouseDriver& m = port.Mouse();
+      const MouseDriver& m = port.mouse();
       seen.push_back({ms, m.PointerShown(), m.MinX(), m.MaxX(), m.MinY(), m.MaxY(), m.MickeysX(), m.MickeysY()});
     });
   };

@@ -43,49 +43,45 @@ TEST(FatalError, TheSamePlaceAlwaysGivesTheSameAddress) {
 }
 
 struct Pc {
-  Pc() : machine(std::make_unique<Machine>(host, MachineOptions{})) {
-    machine->screen().SetScreen(kGraphicsScreenMode, 0, 0);
-    machine->screen().SetViewport(0, 0, 599, 340);
+  Pc() : machine(host, MachineOptions{}) {
+    machine.screen().SetScreen(kGraphicsScreenMode, 0, 0);
+    machine.screen().SetViewport(0, 0, 599, 340);
   }
   FakeHost host;
-  std::unique_ptr<Machine> machine;
+  Machine machine;
 };
 
 TEST(FatalErrorReport, PrintsTwoLinesWaitsForAFreshKeyAndReturnsToTextMode) {
   Pc pc;
-  Screen& screen = pc.machine->screen();
+  Screen& screen = pc.machine.screen();
   screen.Locate(23, 1);
   screen.PrintText("Enter file name: ", false);
-  pc.machine->PressKey(OrdinaryKey('x'));     // typed before the failure: thrown away
+  pc.machine.PressKey(OrdinaryKey('x'));      // typed before the failure: thrown away
   pc.host.PressKeyAt(100, OrdinaryKey('y'));  // during the delay: thrown away too
   pc.host.PressKeyAt(5000, OrdinaryKey('z'));
   const FatalError error(kFileNotFound, "LoadMemoryImage");
 
-  testing::internal::CaptureStderr();
-  ShowFatalErrorReport(*pc.machine, error);
-  const std::string standardError = testing::internal::GetCapturedStderr();
+  ShowFatalErrorReport(pc.machine, error);
 
   const std::string line = error.ReportLine();
-  EXPECT_EQ(standardError, line + "\nHit any key to return to system\n");
+  EXPECT_EQ(pc.host.Console(), line + "\nHit any key to return to system\n");
   const Page& shown = screen.LastShownGraphicsPage();
   // Each line end at row 24 scrolls the text rows up: the report's lines
   // follow the prompt's row and each other.
   EXPECT_EQ(ReadCells(shown, 21, 1, 17, 7), "Enter file name: ");
   EXPECT_EQ(ReadCells(shown, 22, 1, static_cast<int>(line.size()), 7), line);
   EXPECT_EQ(ReadCells(shown, 23, 1, 31, 7), "Hit any key to return to system");
-  EXPECT_GE(pc.machine->NowMs(), 5000u) << "only the key pressed after the delay ends the wait";
-  EXPECT_EQ(pc.machine->PollKey(), "");
+  EXPECT_GE(pc.machine.NowMs(), 5000u) << "only the key pressed after the delay ends the wait";
+  EXPECT_EQ(pc.machine.PollKey(), "");
   EXPECT_EQ(screen.Mode(), kTextScreenMode);
 }
 
 TEST(FatalErrorReport, TheRunEndingWhileItWaitsCountsAsTheKey) {
   Pc pc;
   pc.host.EndRunWhenIdle(true);
-  testing::internal::CaptureStderr();
-  ShowFatalErrorReport(*pc.machine, FatalError(kIllegalFunctionCall, "Locate"));
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(pc.machine->screen().Mode(), kTextScreenMode);
-  EXPECT_EQ(ReadCells(pc.machine->screen().LastShownGraphicsPage(), 2, 1, 31, 7), "Hit any key to return to system");
+  ShowFatalErrorReport(pc.machine, FatalError(kIllegalFunctionCall, "Locate"));
+  EXPECT_EQ(pc.machine.screen().Mode(), kTextScreenMode);
+  EXPECT_EQ(ReadCells(pc.machine.screen().LastShownGraphicsPage(), 2, 1, 31, 7), "Hit any key to return to system");
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ TEST(CaptureImage, CrosshairOnBlackGivesTheThirtyEightElements) {
   auto screen = EditorScreen();
   const std::vector<std::uint8_t> pixels = CrosshairPixels();
   // An odd position, so no plane-row starts on a byte of the page.
-  for (int i = 0; i < 81; ++i) screen->SetPixel(13 + i % 9, 7 + i / 9, pixels[i]);
-  const std::vector<std::int16_t> buffer = Capture(*screen, 13, 7, 21, 15);
+  for (int i = 0; i < 81; ++i) screen.SetPixel(13 + i % 9, 7 + i / 9, pixels[i]);
+  const std::vector<std::int16_t> buffer = Capture(screen, 13, 7, 21, 15);
   EXPECT_EQ(Head(buffer, 38), kCrosshairElements);
   EXPECT_EQ(buffer[38], 0) << "nothing follows the last row";
   EXPECT_EQ(PackImage(9, 9, pixels), kCrosshairElements);
@@ -60,23 +60,23 @@ TEST(CaptureImage, CrosshairOnBlackGivesTheThirtyEightElements) {
 
 TEST(CaptureImage, PaddingBitsStayZeroBesideColouredPixels) {
   auto screen = EditorScreen();
-  screen->FillBox(0, 0, 40, 10, 15);
+  screen.FillBox(0, 0, 40, 10, 15);
   // 9 wide: each plane-row is the byte FF then 80; the seven pixels of
   // colour 15 right of the rectangle must not appear in the padding.
-  const std::vector<std::int16_t> buffer = Capture(*screen, 3, 2, 11, 2);
+  const std::vector<std::int16_t> buffer = Capture(screen, 3, 2, 11, 2);
   EXPECT_EQ(Head(buffer, 6), (std::vector<std::int16_t>{9, 1, -32513, -32513, -32513, -32513}));
 }
 
 TEST(CaptureImage, OnePixelOfColourNine) {
   auto screen = EditorScreen();
-  screen->SetPixel(100, 50, 9);
-  EXPECT_EQ(Head(Capture(*screen, 100, 50, 100, 50), 4), (std::vector<std::int16_t>{1, 1, 128, -32768}));
+  screen.SetPixel(100, 50, 9);
+  EXPECT_EQ(Head(Capture(screen, 100, 50, 100, 50), 4), (std::vector<std::int16_t>{1, 1, 128, -32768}));
 }
 
 TEST(CaptureImage, PlaneRowsStraddleWordsInTheImageWindow) {
   auto screen = EditorScreen();
-  screen->SetPixel(426, 21, 4);
-  const std::vector<std::int16_t> buffer = Capture(*screen, 426, 21, 465, 50);
+  screen.SetPixel(426, 21, 4);
+  const std::vector<std::int16_t> buffer = Capture(screen, 426, 21, 465, 50);
   EXPECT_EQ(ImageArrayElements(40, 30), 302);
   EXPECT_EQ(buffer[0], 40);
   EXPECT_EQ(buffer[1], 30);
@@ -87,11 +87,11 @@ TEST(CaptureImage, PlaneRowsStraddleWordsInTheImageWindow) {
 
 TEST(CaptureImage, CornersInAnyOrderGiveTheSameArray) {
   auto screen = EditorScreen();
-  PaintPattern(*screen, 50, 60, 30, 20);
-  const std::vector<std::int16_t> inOrder = Capture(*screen, 53, 61, 73, 77);
-  EXPECT_EQ(Capture(*screen, 73, 77, 53, 61), inOrder);
-  EXPECT_EQ(Capture(*screen, 53, 77, 73, 61), inOrder);
-  EXPECT_EQ(Capture(*screen, 73, 61, 53, 77), inOrder);
+  PaintPattern(screen, 50, 60, 30, 20);
+  const std::vector<std::int16_t> inOrder = Capture(screen, 53, 61, 73, 77);
+  EXPECT_EQ(Capture(screen, 73, 77, 53, 61), inOrder);
+  EXPECT_EQ(Capture(screen, 53, 77, 73, 61), inOrder);
+  EXPECT_EQ(Capture(screen, 73, 61, 53, 77), inOrder);
 }
 
 TEST(CaptureImage, MatchesPackImageForAssortedSizes) {
@@ -100,25 +100,25 @@ TEST(CaptureImage, MatchesPackImageForAssortedSizes) {
   };
   const Size sizes[] = {{1, 1}, {7, 3}, {8, 2}, {9, 9}, {10, 7}, {16, 1}, {17, 4}, {40, 30}, {63, 5}};
   auto screen = EditorScreen();
-  PaintPattern(*screen, 0, 0, 100, 40);
+  PaintPattern(screen, 0, 0, 100, 40);
   for (const Size& size : sizes) {
     const int left = 5, top = 3;
     std::vector<std::uint8_t> pixels;
     for (int y = 0; y < size.height; ++y) {
       for (int x = 0; x < size.width; ++x)
-        pixels.push_back(static_cast<std::uint8_t>(screen->GetPixel(left + x, top + y)));
+        pixels.push_back(static_cast<std::uint8_t>(screen.GetPixel(left + x, top + y)));
     }
     const ImageArray expected = PackImage(size.width, size.height, pixels);
-    const std::vector<std::int16_t> buffer = Capture(*screen, left, top, left + size.width - 1, top + size.height - 1);
+    const std::vector<std::int16_t> buffer = Capture(screen, left, top, left + size.width - 1, top + size.height - 1);
     EXPECT_EQ(Head(buffer, expected.size()), expected) << size.width << " x " << size.height;
   }
 }
 
 TEST(CaptureImage, FromAStartElement) {
   auto screen = EditorScreen();
-  screen->SetPixel(0, 0, 9);
+  screen.SetPixel(0, 0, 9);
   std::vector<std::int16_t> buffer(7, -1);
-  screen->CaptureImage(0, 0, 0, 0, buffer, 3);
+  screen.CaptureImage(0, 0, 0, 0, buffer, 3);
   EXPECT_EQ(buffer, (std::vector<std::int16_t>{-1, -1, -1, 1, 1, 128, -32768}));
 }
 
@@ -129,11 +129,11 @@ TEST(CaptureImage, TooSmallABufferIsRefusedWithNothingWritten) {
   // A 9 x 9 capture needs 38 elements from its start element.
   const Case cases[] = {{37, 0}, {40, 3}, {38, 1}, {10, 11}, {0, 0}};
   auto screen = EditorScreen();
-  PaintPattern(*screen, 0, 0, 9, 9);
+  PaintPattern(screen, 0, 0, 9, 9);
   for (const Case& c : cases) {
     std::vector<std::int16_t> buffer(c.bufferSize, 77);
     try {
-      screen->CaptureImage(0, 0, 8, 8, buffer, c.startElement);
+      screen.CaptureImage(0, 0, 8, 8, buffer, c.startElement);
       ADD_FAILURE() << "buffer " << c.bufferSize << " from " << c.startElement << " was accepted";
     } catch (const FatalError& error) {
       EXPECT_EQ(error.Message(), kIllegalFunctionCall);
@@ -141,15 +141,15 @@ TEST(CaptureImage, TooSmallABufferIsRefusedWithNothingWritten) {
     EXPECT_EQ(buffer, std::vector<std::int16_t>(c.bufferSize, 77));
   }
   std::vector<std::int16_t> exact(41, 0);
-  EXPECT_NO_THROW(screen->CaptureImage(0, 0, 8, 8, exact, 3));
+  EXPECT_NO_THROW(screen.CaptureImage(0, 0, 8, 8, exact, 3));
 }
 
 TEST(CaptureImage, OutsideTheViewportIsRefused) {
   auto screen = EditorScreen();
   std::vector<std::int16_t> buffer(kImageBufferElements, 0);
-  EXPECT_THROW(screen->CaptureImage(595, 10, 600, 12, buffer), FatalError);
-  EXPECT_THROW(screen->CaptureImage(10, 338, 12, 341, buffer), FatalError);
-  EXPECT_THROW(screen->CaptureImage(-1, 0, 3, 3, buffer), FatalError);
+  EXPECT_THROW(screen.CaptureImage(595, 10, 600, 12, buffer), FatalError);
+  EXPECT_THROW(screen.CaptureImage(10, 338, 12, 341, buffer), FatalError);
+  EXPECT_THROW(screen.CaptureImage(-1, 0, 3, 3, buffer), FatalError);
 }
 
 // The new colour d' for image colour s over screen colour d.
@@ -180,20 +180,20 @@ TEST(PutImage, EveryActionCombinesEveryPairOfColours) {
   const ImageArray image = PackImage(16, 16, pixels);
   for (PutAction action : {PutAction::Or, PutAction::And, PutAction::Preset, PutAction::Pset, PutAction::Xor}) {
     auto screen = EditorScreen();
-    screen->FillBox(204, 99, 221, 116, 6);
-    for (int d = 0; d < 16; ++d) screen->DrawLine(205, 100 + d, 220, 100 + d, d);
-    screen->PutImage(205, 100, image, action);
+    screen.FillBox(204, 99, 221, 116, 6);
+    for (int d = 0; d < 16; ++d) screen.DrawLine(205, 100 + d, 220, 100 + d, d);
+    screen.PutImage(205, 100, image, action);
     for (int d = 0; d < 16; ++d) {
       for (int s = 0; s < 16; ++s) {
-        ASSERT_EQ(screen->GetPixel(205 + s, 100 + d), Expected(action, s, d))
+        ASSERT_EQ(screen.GetPixel(205 + s, 100 + d), Expected(action, s, d))
             << "action " << static_cast<int>(action) << " s " << s << " d " << d;
       }
     }
     for (int i = 204; i <= 221; ++i) {
-      EXPECT_EQ(screen->GetPixel(i, 99), 6);
-      EXPECT_EQ(screen->GetPixel(i, 116), 6);
-      EXPECT_EQ(screen->GetPixel(204, i - 105), 6);
-      EXPECT_EQ(screen->GetPixel(221, i - 105), 6);
+      EXPECT_EQ(screen.GetPixel(i, 99), 6);
+      EXPECT_EQ(screen.GetPixel(i, 116), 6);
+      EXPECT_EQ(screen.GetPixel(204, i - 105), 6);
+      EXPECT_EQ(screen.GetPixel(221, i - 105), 6);
     }
   }
 }
@@ -202,47 +202,47 @@ TEST(PutImage, PsetOfACaptureAtItsOwnPlaceChangesNothing) {
   // Width 11 at x = 13: both edges share a byte's worth of pixels with the
   // screen beside the rectangle, and the padding must not be drawn there.
   auto screen = EditorScreen();
-  PaintPattern(*screen, 0, 0, 64, 32);
-  const Page before = screen->PageAt(0);
-  const std::vector<std::int16_t> image = Capture(*screen, 13, 4, 23, 20);
-  screen->PutImage(13, 4, image, PutAction::Pset);
-  EXPECT_TRUE(screen->PageAt(0).pixels == before.pixels);
+  PaintPattern(screen, 0, 0, 64, 32);
+  const Page before = screen.PageAt(0);
+  const std::vector<std::int16_t> image = Capture(screen, 13, 4, 23, 20);
+  screen.PutImage(13, 4, image, PutAction::Pset);
+  EXPECT_TRUE(screen.PageAt(0).pixels == before.pixels);
 }
 
 TEST(PutImage, PsetElsewhereCopiesTheRectangleIncludingItsBlackPixels) {
   auto screen = EditorScreen();
-  PaintPattern(*screen, 0, 0, 30, 20);
-  const std::vector<std::int16_t> image = Capture(*screen, 2, 3, 20, 15);
-  screen->FillBox(300, 200, 340, 240, 12);
-  screen->PutImage(301, 203, image, PutAction::Pset);
+  PaintPattern(screen, 0, 0, 30, 20);
+  const std::vector<std::int16_t> image = Capture(screen, 2, 3, 20, 15);
+  screen.FillBox(300, 200, 340, 240, 12);
+  screen.PutImage(301, 203, image, PutAction::Pset);
   for (int y = 200; y <= 240; ++y) {
     for (int x = 300; x <= 340; ++x) {
       const bool inside = x >= 301 && x <= 319 && y >= 203 && y <= 215;
-      const int expected = inside ? screen->GetPixel(x - 299, y - 200) : 12;
-      ASSERT_EQ(screen->GetPixel(x, y), expected) << x << "," << y;
+      const int expected = inside ? screen.GetPixel(x - 299, y - 200) : 12;
+      ASSERT_EQ(screen.GetPixel(x, y), expected) << x << "," << y;
     }
   }
 }
 
 TEST(PutImage, XorTwiceRestoresTheScreen) {
   auto screen = EditorScreen();
-  PaintPattern(*screen, 0, 0, 600, 341);
-  const Page before = screen->PageAt(0);
+  PaintPattern(screen, 0, 0, 600, 341);
+  const Page before = screen.PageAt(0);
   const ImageArray cursor = PackImage(9, 9, CrosshairPixels());
-  screen->PutImage(411, 21, cursor, PutAction::Xor);
-  EXPECT_FALSE(screen->PageAt(0).pixels == before.pixels);
-  screen->PutImage(411, 21, cursor, PutAction::Xor);
-  EXPECT_TRUE(screen->PageAt(0).pixels == before.pixels);
+  screen.PutImage(411, 21, cursor, PutAction::Xor);
+  EXPECT_FALSE(screen.PageAt(0).pixels == before.pixels);
+  screen.PutImage(411, 21, cursor, PutAction::Xor);
+  EXPECT_TRUE(screen.PageAt(0).pixels == before.pixels);
 }
 
 TEST(PutImage, ReachesTheViewportEdgesExactly) {
   auto screen = EditorScreen();
   const ImageArray cursor = PackImage(9, 9, CrosshairPixels());
-  screen->PutImage(591, 332, cursor, PutAction::Pset);  // right edge 599, bottom 340
-  EXPECT_EQ(screen->GetPixel(599, 336), 7);
-  EXPECT_EQ(screen->GetPixel(595, 340), 7);
-  screen->PutImage(0, 0, cursor, PutAction::Pset);
-  EXPECT_EQ(screen->GetPixel(4, 0), 7);
+  screen.PutImage(591, 332, cursor, PutAction::Pset);  // right edge 599, bottom 340
+  EXPECT_EQ(screen.GetPixel(599, 336), 7);
+  EXPECT_EQ(screen.GetPixel(595, 340), 7);
+  screen.PutImage(0, 0, cursor, PutAction::Pset);
+  EXPECT_EQ(screen.GetPixel(4, 0), 7);
 }
 
 TEST(PutImage, RefusedPutsDrawNothing) {
@@ -263,24 +263,24 @@ TEST(PutImage, RefusedPutsDrawNothing) {
   };
   for (const Case& c : cases) {
     auto screen = EditorScreen();
-    PaintPattern(*screen, 0, 0, 640, 350);
-    const Page before = screen->PageAt(0);
+    PaintPattern(screen, 0, 0, 640, 350);
+    const Page before = screen.PageAt(0);
     try {
-      screen->PutImage(c.x, c.y, *c.image, PutAction::Pset);
+      screen.PutImage(c.x, c.y, *c.image, PutAction::Pset);
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const FatalError& error) {
       EXPECT_EQ(error.Message(), kIllegalFunctionCall) << c.what;
     }
-    EXPECT_TRUE(screen->PageAt(0).pixels == before.pixels) << c.what;
+    EXPECT_TRUE(screen.PageAt(0).pixels == before.pixels) << c.what;
   }
 }
 
 TEST(PutImage, GoesToTheActivePageOnly) {
   auto screen = EditorScreen();
-  screen->SetScreen(kGraphicsScreenMode, 1, 0);
-  screen->PutImage(10, 10, PackImage(1, 1, {5}), PutAction::Pset);
-  EXPECT_EQ(screen->PageAt(1).At(10, 10), 5);
-  EXPECT_EQ(screen->PageAt(0).At(10, 10), 0);
+  screen.SetScreen(kGraphicsScreenMode, 1, 0);
+  screen.PutImage(10, 10, PackImage(1, 1, {5}), PutAction::Pset);
+  EXPECT_EQ(screen.PageAt(1).At(10, 10), 5);
+  EXPECT_EQ(screen.PageAt(0).At(10, 10), 0);
 }
 
 TEST(ImageArray, BytesAreLittleEndianInSignedElements) {

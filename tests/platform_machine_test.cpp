@@ -14,9 +14,9 @@ namespace {
 using test::FakeHost;
 
 struct Pc {
-  explicit Pc(MachineOptions options = {}) : machine(std::make_unique<Machine>(host, options)) {}
+  explicit Pc(MachineOptions options = {}) : machine(host, options) {}
   FakeHost host;
-  std::unique_ptr<Machine> machine;
+  Machine machine;
 };
 
 TEST(PauseMilliseconds, CountsWholeTicksOfTheTimer) {
@@ -32,47 +32,47 @@ TEST(PauseMilliseconds, CountsWholeTicksOfTheTimer) {
 TEST(Pause, LetsItsWholeTimePass) {
   Pc pc;
   pc.host.Advance(100);
-  pc.machine->Pause(1);
-  EXPECT_EQ(pc.machine->NowMs(), 100u + 989u);
+  pc.machine.Pause(1);
+  EXPECT_EQ(pc.machine.NowMs(), 100u + 989u);
 }
 
 TEST(Pause, AKeyPressedDuringItEndsItAndStaysForPollKey) {
   Pc pc;
   pc.host.PressKeyAt(300, OrdinaryKey('y'));
-  pc.machine->Pause(1);
-  EXPECT_EQ(pc.machine->NowMs(), 300u);
-  EXPECT_EQ(pc.machine->PollKey(), "y");
-  EXPECT_EQ(pc.machine->PollKey(), "");
+  pc.machine.Pause(1);
+  EXPECT_EQ(pc.machine.NowMs(), 300u);
+  EXPECT_EQ(pc.machine.PollKey(), "y");
+  EXPECT_EQ(pc.machine.PollKey(), "");
 }
 
 TEST(Pause, AKeyWaitingBeforeDoesNotShortenIt) {
   for (const bool carelessHost : {false, true}) {
     Pc pc;
     pc.host.ReturnFromWaitWhileKeyWaiting(carelessHost);
-    pc.machine->PressKey(ExtendedKey(scan::kF1));
-    pc.machine->Pause(1);
-    EXPECT_EQ(pc.machine->NowMs(), 989u) << (carelessHost ? "careless host" : "host");
-    EXPECT_EQ(pc.machine->PollKey(), std::string({'\0', char(scan::kF1)}));
+    pc.machine.PressKey(ExtendedKey(scan::kF1));
+    pc.machine.Pause(1);
+    EXPECT_EQ(pc.machine.NowMs(), 989u) << (carelessHost ? "careless host" : "host");
+    EXPECT_EQ(pc.machine.PollKey(), std::string({'\0', char(scan::kF1)}));
   }
 }
 
 TEST(Pause, WithAKeyWaitingANewKeyStillEndsIt) {
   Pc pc;
   pc.host.ReturnFromWaitWhileKeyWaiting(true);
-  pc.machine->PressKey(OrdinaryKey('a'));
+  pc.machine.PressKey(OrdinaryKey('a'));
   pc.host.PressKeyAt(500, OrdinaryKey('b'));
-  pc.machine->Pause(1);
-  EXPECT_EQ(pc.machine->NowMs(), 500u);
-  EXPECT_EQ(pc.machine->PollKey(), "a");
-  EXPECT_EQ(pc.machine->PollKey(), "b");
+  pc.machine.Pause(1);
+  EXPECT_EQ(pc.machine.NowMs(), 500u);
+  EXPECT_EQ(pc.machine.PollKey(), "a");
+  EXPECT_EQ(pc.machine.PollKey(), "b");
 }
 
 TEST(Pause, OtherInputDoesNotEndIt) {
   Pc pc;
   pc.host.At(200, [](HostPort& port) { port.MovePointer(10, 10); });
-  pc.machine->Pause(1);
-  EXPECT_EQ(pc.machine->NowMs(), 989u);
-  EXPECT_EQ(pc.machine->mouse().X(), 10);
+  pc.machine.Pause(1);
+  EXPECT_EQ(pc.machine.NowMs(), 989u);
+  EXPECT_EQ(pc.machine.mouse().X(), 10);
 }
 
 TEST(PollKey, GivesKeyStringsWithoutWaiting) {
@@ -80,10 +80,10 @@ TEST(PollKey, GivesKeyStringsWithoutWaiting) {
   pc.host.PressKeyAt(1, OrdinaryKey(13, 28));
   pc.host.PressKeyAt(1, ExtendedKey(scan::kRight));
   pc.host.PressKeyAt(1, OrdinaryKey(0xE1));
-  EXPECT_EQ(pc.machine->PollKey(), "\r");
-  EXPECT_EQ(pc.machine->PollKey(), std::string({'\0', 'M'}));
-  EXPECT_EQ(pc.machine->PollKey(), "\xE1");
-  EXPECT_EQ(pc.machine->PollKey(), "");
+  EXPECT_EQ(pc.machine.PollKey(), "\r");
+  EXPECT_EQ(pc.machine.PollKey(), std::string({'\0', 'M'}));
+  EXPECT_EQ(pc.machine.PollKey(), "\xE1");
+  EXPECT_EQ(pc.machine.PollKey(), "");
   EXPECT_EQ(pc.host.Reads(), 4) << "each poll lets the host deliver input";
 }
 
@@ -91,9 +91,9 @@ TEST(PollBiosKey, GivesCharacterAndScanCode) {
   Pc pc;
   pc.host.PressKeyAt(1, OrdinaryKey('2', 3));
   pc.host.PressKeyAt(1, ExtendedKey(scan::kF12));
-  EXPECT_EQ(pc.machine->PollBiosKey(), OrdinaryKey('2', 3));
-  EXPECT_EQ(pc.machine->PollBiosKey(), ExtendedKey(scan::kF12));
-  EXPECT_EQ(pc.machine->PollBiosKey(), std::nullopt);
+  EXPECT_EQ(pc.machine.PollBiosKey(), OrdinaryKey('2', 3));
+  EXPECT_EQ(pc.machine.PollBiosKey(), ExtendedKey(scan::kF12));
+  EXPECT_EQ(pc.machine.PollBiosKey(), std::nullopt);
 }
 
 TEST(Keyboard, HoldsFifteenKeysAndCountsEveryPress) {
@@ -111,9 +111,9 @@ TEST(Keyboard, HoldsFifteenKeysAndCountsEveryPress) {
 
 TEST(Beep, RingsTheHostsBellAndCounts) {
   Pc pc;
-  pc.machine->Beep();
-  pc.machine->screen().PrintText("\a", false);  // the screen's bell is the machine's
-  EXPECT_EQ(pc.machine->BeepCount(), 2);
+  pc.machine.Beep();
+  pc.machine.screen().PrintText("\a", false);  // the screen's bell is the machine's
+  EXPECT_EQ(pc.machine.BeepCount(), 2);
   EXPECT_EQ(pc.host.Bells(), 2);
 }
 
@@ -125,7 +125,7 @@ TEST(QueryEgaInformation, AnswersForEachDisplay) {
   const Case cases[] = {{DisplayKind::ColourEga, 0, 3}, {DisplayKind::MonoEga, 1, 3}, {DisplayKind::None, 0, 0x10}};
   for (const Case& c : cases) {
     Pc pc({.mouseInstalled = true, .display = c.display});
-    const EgaInformation info = pc.machine->QueryEgaInformation();
+    const EgaInformation info = pc.machine.QueryEgaInformation();
     EXPECT_EQ(info.bh, c.bh);
     EXPECT_EQ(info.bl, c.bl);
   }
@@ -138,25 +138,25 @@ TEST(MouseCall, InputReadsLetTheHostDeliverFirst) {
     port.SetButton(MouseButton::Left, true);
   });
   std::int16_t ax = 3, bx = 0, cx = 0, dx = 0;
-  pc.machine->MouseCall(ax, bx, cx, dx);
+  pc.machine.MouseCall(ax, bx, cx, dx);
   EXPECT_EQ(bx, 1);
   EXPECT_EQ(cx, 100);
   EXPECT_EQ(dx, 200);
   // A show is no input read: the clock does not move.
-  const std::uint64_t now = pc.machine->NowMs();
+  const std::uint64_t now = pc.machine.NowMs();
   ax = 1;
-  pc.machine->MouseCall(ax, bx, cx, dx);
-  EXPECT_EQ(pc.machine->NowMs(), now);
-  EXPECT_TRUE(pc.machine->mouse().PointerShown());
+  pc.machine.MouseCall(ax, bx, cx, dx);
+  EXPECT_EQ(pc.machine.NowMs(), now);
+  EXPECT_TRUE(pc.machine.mouse().PointerShown());
 }
 
 TEST(MouseCall, WithoutADriverOnlyResetAnswers) {
   Pc pc({.mouseInstalled = false});
   std::int16_t ax = 0, bx = 0, cx = 0, dx = 0;
-  pc.machine->MouseCall(ax, bx, cx, dx);
+  pc.machine.MouseCall(ax, bx, cx, dx);
   EXPECT_EQ(ax, 0);
   ax = 3, bx = 11, cx = 22, dx = 33;
-  pc.machine->MouseCall(ax, bx, cx, dx);
+  pc.machine.MouseCall(ax, bx, cx, dx);
   EXPECT_EQ(ax, 3);
   EXPECT_EQ(bx, 11);
   EXPECT_EQ(cx, 22);
@@ -165,11 +165,11 @@ TEST(MouseCall, WithoutADriverOnlyResetAnswers) {
 
 TEST(Machine, MachinesAreIndependent) {
   Pc first, second;
-  first.machine->screen().SetScreen(kGraphicsScreenMode, 0, 0);
-  first.machine->PressKey(OrdinaryKey('q'));
-  EXPECT_EQ(second.machine->screen().Mode(), kTextScreenMode);
-  EXPECT_EQ(second.machine->PollKey(), "");
-  EXPECT_EQ(first.machine->PollKey(), "q");
+  first.machine.screen().SetScreen(kGraphicsScreenMode, 0, 0);
+  first.machine.PressKey(OrdinaryKey('q'));
+  EXPECT_EQ(second.machine.screen().Mode(), kTextScreenMode);
+  EXPECT_EQ(second.machine.PollKey(), "");
+  EXPECT_EQ(first.machine.PollKey(), "q");
 }
 
 }  // namespace

@@ -54,61 +54,61 @@ TEST(Screen, StartsInTextModeAndEntersModeNineWithBothPagesBlack) {
 
 TEST(Screen, SwitchingPagesKeepsBothPagesContents) {
   auto screen = EditorScreen();
-  screen->FillBox(10, 10, 200, 100, 4);
-  screen->SetPixel(599, 340, 14);
-  const Page page0 = screen->PageAt(0);
+  screen.FillBox(10, 10, 200, 100, 4);
+  screen.SetPixel(599, 340, 14);
+  const Page page0 = screen.PageAt(0);
 
-  screen->SetScreen(kGraphicsScreenMode, 1, 1);
-  EXPECT_EQ(screen->GetPixel(10, 10), 0) << "page 1 starts black";
-  screen->ClearScreen();
-  screen->FillBox(50, 50, 60, 60, 9);
-  EXPECT_EQ(&screen->ShownPage(), &screen->PageAt(1));
-  const Page page1 = screen->PageAt(1);
+  screen.SetScreen(kGraphicsScreenMode, 1, 1);
+  EXPECT_EQ(screen.GetPixel(10, 10), 0) << "page 1 starts black";
+  screen.ClearScreen();
+  screen.FillBox(50, 50, 60, 60, 9);
+  EXPECT_EQ(&screen.ShownPage(), &screen.PageAt(1));
+  const Page page1 = screen.PageAt(1);
 
-  screen->SetScreen(kGraphicsScreenMode, 0, 0);
-  EXPECT_TRUE(screen->PageAt(0).pixels == page0.pixels);
-  EXPECT_TRUE(screen->PageAt(1).pixels == page1.pixels);
-  EXPECT_EQ(&screen->ShownPage(), &screen->PageAt(0));
+  screen.SetScreen(kGraphicsScreenMode, 0, 0);
+  EXPECT_TRUE(screen.PageAt(0).pixels == page0.pixels);
+  EXPECT_TRUE(screen.PageAt(1).pixels == page1.pixels);
+  EXPECT_EQ(&screen.ShownPage(), &screen.PageAt(0));
 }
 
 TEST(Screen, DrawsOnTheActivePageWhileShowingTheVisualOne) {
   auto screen = EditorScreen();
-  screen->SetScreen(kGraphicsScreenMode, 1, 0);
-  EXPECT_EQ(screen->ActivePage(), 1);
-  EXPECT_EQ(screen->VisualPage(), 0);
-  const std::uint64_t version = screen->Version();
-  screen->FillBox(0, 0, 20, 20, 12);
-  EXPECT_EQ(screen->Version(), version) << "the hidden page changed, not the picture";
-  EXPECT_EQ(screen->PageAt(1).At(5, 5), 12);
-  EXPECT_EQ(screen->ShownPage().At(5, 5), 0);
-  screen->SetScreen(kGraphicsScreenMode, 1, 1);
-  EXPECT_GT(screen->Version(), version);
-  const std::uint64_t shown = screen->Version();
-  screen->SetPixel(30, 30, 1);
-  EXPECT_GT(screen->Version(), shown);
+  screen.SetScreen(kGraphicsScreenMode, 1, 0);
+  EXPECT_EQ(screen.ActivePage(), 1);
+  EXPECT_EQ(screen.VisualPage(), 0);
+  const std::uint64_t version = screen.Version();
+  screen.FillBox(0, 0, 20, 20, 12);
+  EXPECT_EQ(screen.Version(), version) << "the hidden page changed, not the picture";
+  EXPECT_EQ(screen.PageAt(1).At(5, 5), 12);
+  EXPECT_EQ(screen.ShownPage().At(5, 5), 0);
+  screen.SetScreen(kGraphicsScreenMode, 1, 1);
+  EXPECT_GT(screen.Version(), version);
+  const std::uint64_t shown = screen.Version();
+  screen.SetPixel(30, 30, 1);
+  EXPECT_GT(screen.Version(), shown);
 }
 
 TEST(Screen, TextModeAtTheEndKeepsTheLastGraphicsPage) {
   auto screen = EditorScreen();
-  screen->FillBox(0, 0, 9, 9, 11);
-  screen->SetScreen(kTextScreenMode);
-  EXPECT_EQ(screen->Mode(), kTextScreenMode);
-  EXPECT_TRUE(screen->EverShownGraphics());
-  EXPECT_EQ(screen->LastShownGraphicsPage().At(9, 9), 11);
-  EXPECT_EQ(CountColour(screen->ShownPage(), 0), kPageWidth * kPageHeight) << "the text screen is cleared";
+  screen.FillBox(0, 0, 9, 9, 11);
+  screen.SetScreen(kTextScreenMode);
+  EXPECT_EQ(screen.Mode(), kTextScreenMode);
+  EXPECT_TRUE(screen.EverShownGraphics());
+  EXPECT_EQ(screen.LastShownGraphicsPage().At(9, 9), 11);
+  EXPECT_EQ(CountColour(screen.ShownPage(), 0), kPageWidth * kPageHeight) << "the text screen is cleared";
 }
 
 TEST(Screen, RefusesUnknownModesAndPages) {
   auto screen = EditorScreen();
-  ExpectIllegalFunctionCall([&] { screen->SetScreen(1); }, "mode 1");
-  ExpectIllegalFunctionCall([&] { screen->SetScreen(kGraphicsScreenMode, 2, 0); }, "active page 2");
-  ExpectIllegalFunctionCall([&] { screen->SetScreen(kGraphicsScreenMode, 0, -1); }, "visual page -1");
-  ExpectIllegalFunctionCall([&] { screen->SetTextColour(16); }, "text colour 16");
-  ExpectIllegalFunctionCall([&] { screen->SetPixel(1, 1, 16); }, "pixel colour 16");
-  ExpectIllegalFunctionCall([&] { screen->SetViewport(0, 0, 640, 349); }, "viewport past the page");
-  EXPECT_EQ(screen->Mode(), kGraphicsScreenMode);
-  EXPECT_EQ(screen->ActivePage(), 0);
-  EXPECT_EQ(screen->TextColour(), 7);
+  ExpectIllegalFunctionCall([&] { screen.SetScreen(1); }, "mode 1");
+  ExpectIllegalFunctionCall([&] { screen.SetScreen(kGraphicsScreenMode, 2, 0); }, "active page 2");
+  ExpectIllegalFunctionCall([&] { screen.SetScreen(kGraphicsScreenMode, 0, -1); }, "visual page -1");
+  ExpectIllegalFunctionCall([&] { screen.SetTextColour(16); }, "text colour 16");
+  ExpectIllegalFunctionCall([&] { screen.SetPixel(1, 1, 16); }, "pixel colour 16");
+  ExpectIllegalFunctionCall([&] { screen.SetViewport(0, 0, 640, 349); }, "viewport past the page");
+  EXPECT_EQ(screen.Mode(), kGraphicsScreenMode);
+  EXPECT_EQ(screen.ActivePage(), 0);
+  EXPECT_EQ(screen.TextColour(), 7);
 }
 
 TEST(Screen, GraphicsNeedTheGraphicsMode) {
@@ -124,22 +124,22 @@ TEST(Screen, GraphicsNeedTheGraphicsMode) {
 
 TEST(Screen, ClearScreenBlanksOnlyTheViewportOfTheActivePage) {
   auto screen = EditorScreen();
-  FillWholePage(*screen, 15);
-  screen->SetScreen(kGraphicsScreenMode, 1, 1);
-  FillWholePage(*screen, 15);
-  screen->SetScreen(kGraphicsScreenMode, 0, 0);
-  screen->Locate(5, 5);
-  screen->ClearScreen();
-  const Page& page = screen->PageAt(0);
+  FillWholePage(screen, 15);
+  screen.SetScreen(kGraphicsScreenMode, 1, 1);
+  FillWholePage(screen, 15);
+  screen.SetScreen(kGraphicsScreenMode, 0, 0);
+  screen.Locate(5, 5);
+  screen.ClearScreen();
+  const Page& page = screen.PageAt(0);
   for (int y = 0; y < kPageHeight; ++y) {
     for (int x = 0; x < kPageWidth; ++x) {
       const int expected = (x <= 599 && y <= 340) ? 0 : 15;
       ASSERT_EQ(page.At(x, y), expected) << x << "," << y;
     }
   }
-  EXPECT_EQ(CountColour(screen->PageAt(1), 15), kPageWidth * kPageHeight);
-  EXPECT_EQ(screen->CursorRow(), 1);
-  EXPECT_EQ(screen->CursorColumn(), 1);
+  EXPECT_EQ(CountColour(screen.PageAt(1), 15), kPageWidth * kPageHeight);
+  EXPECT_EQ(screen.CursorRow(), 1);
+  EXPECT_EQ(screen.CursorColumn(), 1);
 }
 
 TEST(Screen, PixelsOutsideTheViewportCannotBeSetOrRead) {
@@ -151,10 +151,10 @@ TEST(Screen, PixelsOutsideTheViewportCannotBeSetOrRead) {
                         {-1, 5, false}, {5, -1, false},   {639, 349, false}, {599, 341, false}};
   auto screen = EditorScreen();
   for (const Case& c : cases) {
-    screen->SetPixel(c.x, c.y, 13);
-    EXPECT_EQ(screen->GetPixel(c.x, c.y), c.inside ? 13 : -1) << c.x << "," << c.y;
+    screen.SetPixel(c.x, c.y, 13);
+    EXPECT_EQ(screen.GetPixel(c.x, c.y), c.inside ? 13 : -1) << c.x << "," << c.y;
   }
-  EXPECT_EQ(CountColour(screen->PageAt(0), 13), 2) << "only the two inside pixels were set";
+  EXPECT_EQ(CountColour(screen.PageAt(0), 13), 2) << "only the two inside pixels were set";
 }
 
 TEST(Screen, LinesIncludeBothEndsAndFollowTheIdealLine) {
@@ -165,17 +165,17 @@ TEST(Screen, LinesIncludeBothEndsAndFollowTheIdealLine) {
                         {50, 13, 0, 0},   {100, 90, 87, 30}, {200, 10, 260, 70}, {300, 100, 240, 101}};
   for (const Case& c : cases) {
     auto screen = EditorScreen();
-    screen->DrawLine(c.x1, c.y1, c.x2, c.y2, 10);
-    EXPECT_EQ(screen->GetPixel(c.x1, c.y1), 10);
-    EXPECT_EQ(screen->GetPixel(c.x2, c.y2), 10);
+    screen.DrawLine(c.x1, c.y1, c.x2, c.y2, 10);
+    EXPECT_EQ(screen.GetPixel(c.x1, c.y1), 10);
+    EXPECT_EQ(screen.GetPixel(c.x2, c.y2), 10);
     const int dx = std::abs(c.x2 - c.x1), dy = std::abs(c.y2 - c.y1);
-    EXPECT_EQ(CountColour(screen->PageAt(0), 10), std::max(dx, dy) + 1)
+    EXPECT_EQ(CountColour(screen.PageAt(0), 10), std::max(dx, dy) + 1)
         << "one pixel per step along the major axis, " << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
     // Every pixel lies within half a pixel of the true line along the minor
     // axis, so the line neither bends nor stairs unevenly.
     for (int y = 0; y <= 340; ++y) {
       for (int x = 0; x <= 599; ++x) {
-        if (screen->GetPixel(x, y) != 10) continue;
+        if (screen.GetPixel(x, y) != 10) continue;
         const double t =
             dx >= dy ? (dx == 0 ? 0.0 : double(x - c.x1) / (c.x2 - c.x1)) : double(y - c.y1) / (c.y2 - c.y1);
         const double ideal = dx >= dy ? c.y1 + t * (c.y2 - c.y1) : c.x1 + t * (c.x2 - c.x1);
@@ -192,15 +192,15 @@ TEST(Screen, LinesAreClippedPixelByPixel) {
   for (const auto& l : lines) {
     auto clipped = EditorScreen();
     auto whole = EditorScreen();
-    whole->SetViewport(0, 0, 639, 349);
-    FillWholePage(*clipped, 1);
-    clipped->DrawLine(l[0], l[1], l[2], l[3], 14);
-    whole->DrawLine(l[0], l[1], l[2], l[3], 14);
+    whole.SetViewport(0, 0, 639, 349);
+    FillWholePage(clipped, 1);
+    clipped.DrawLine(l[0], l[1], l[2], l[3], 14);
+    whole.DrawLine(l[0], l[1], l[2], l[3], 14);
     for (int y = 0; y < kPageHeight; ++y) {
       for (int x = 0; x < kPageWidth; ++x) {
         const bool inside = x <= 599 && y <= 340;
-        const int expected = inside && whole->PageAt(0).At(x, y) == 14 ? 14 : 1;
-        ASSERT_EQ(clipped->PageAt(0).At(x, y), expected) << x << "," << y;
+        const int expected = inside && whole.PageAt(0).At(x, y) == 14 ? 14 : 1;
+        ASSERT_EQ(clipped.PageAt(0).At(x, y), expected) << x << "," << y;
       }
     }
   }
@@ -208,37 +208,37 @@ TEST(Screen, LinesAreClippedPixelByPixel) {
 
 TEST(Screen, LineWithoutColourUsesTheTextColour) {
   auto screen = EditorScreen();
-  screen->SetTextColour(7);
-  screen->DrawLine(0, 0, 0, 299);
-  EXPECT_EQ(screen->GetPixel(0, 150), 7);
-  EXPECT_EQ(CountColour(screen->PageAt(0), 7), 300);
+  screen.SetTextColour(7);
+  screen.DrawLine(0, 0, 0, 299);
+  EXPECT_EQ(screen.GetPixel(0, 150), 7);
+  EXPECT_EQ(CountColour(screen.PageAt(0), 7), 300);
 }
 
 TEST(Screen, BoxesHaveTheirCornersInAnyOrder) {
   const int corners[][4] = {{20, 30, 60, 50}, {60, 50, 20, 30}, {20, 50, 60, 30}, {60, 30, 20, 50}};
   auto reference = EditorScreen();
-  reference->FillBox(20, 30, 60, 50, 2);
-  EXPECT_EQ(CountColour(reference->PageAt(0), 2), 41 * 21);
+  reference.FillBox(20, 30, 60, 50, 2);
+  EXPECT_EQ(CountColour(reference.PageAt(0), 2), 41 * 21);
   for (const auto& c : corners) {
     auto filled = EditorScreen();
-    filled->FillBox(c[0], c[1], c[2], c[3], 2);
-    EXPECT_TRUE(filled->PageAt(0).pixels == reference->PageAt(0).pixels);
+    filled.FillBox(c[0], c[1], c[2], c[3], 2);
+    EXPECT_TRUE(filled.PageAt(0).pixels == reference.PageAt(0).pixels);
 
     auto outlined = EditorScreen();
-    outlined->DrawBox(c[0], c[1], c[2], c[3], 5);
-    EXPECT_EQ(CountColour(outlined->PageAt(0), 5), 2 * 41 + 2 * 19);
+    outlined.DrawBox(c[0], c[1], c[2], c[3], 5);
+    EXPECT_EQ(CountColour(outlined.PageAt(0), 5), 2 * 41 + 2 * 19);
     for (const auto& corner : {std::pair{20, 30}, std::pair{60, 30}, std::pair{20, 50}, std::pair{60, 50}}) {
-      EXPECT_EQ(outlined->GetPixel(corner.first, corner.second), 5);
+      EXPECT_EQ(outlined.GetPixel(corner.first, corner.second), 5);
     }
-    EXPECT_EQ(outlined->GetPixel(40, 40), 0) << "an outline leaves the inside alone";
+    EXPECT_EQ(outlined.GetPixel(40, 40), 0) << "an outline leaves the inside alone";
   }
 }
 
 TEST(Screen, FillBoxIsClippedToTheViewport) {
   auto screen = EditorScreen();
-  screen->FillBox(590, 330, 700, 400, 6);
-  EXPECT_EQ(CountColour(screen->PageAt(0), 6), 10 * 11);
-  EXPECT_EQ(screen->PageAt(0).At(600, 335), 0);
+  screen.FillBox(590, 330, 700, 400, 6);
+  EXPECT_EQ(CountColour(screen.PageAt(0), 6), 10 * 11);
+  EXPECT_EQ(screen.PageAt(0).At(600, 335), 0);
 }
 
 }  // namespace

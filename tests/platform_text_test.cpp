@@ -34,30 +34,30 @@ std::ostream& operator<<(std::ostream& out, const Cursor& c) { return out << "("
 
 TEST(PrintText, OneCharacterRepaintsItsWholeCell) {
   auto screen = EditorScreen();
-  screen->FillBox(0, 0, 100, 60, 9);
-  screen->SetTextColour(14);
-  screen->Locate(3, 5);
-  screen->PrintText("A", false);
+  screen.FillBox(0, 0, 100, 60, 9);
+  screen.SetTextColour(14);
+  screen.Locate(3, 5);
+  screen.PrintText("A", false);
   // Row 3, column 5 is x 32..39, y 28..41: glyph pixels yellow, the rest
   // black, and the blue around the cell untouched.
-  EXPECT_TRUE(CellShows(screen->PageAt(0), 3, 5, 'A', 14));
+  EXPECT_TRUE(CellShows(screen.PageAt(0), 3, 5, 'A', 14));
   for (int y = 27; y <= 42; ++y) {
-    EXPECT_EQ(screen->GetPixel(31, y), 9);
-    EXPECT_EQ(screen->GetPixel(40, y), 9);
+    EXPECT_EQ(screen.GetPixel(31, y), 9);
+    EXPECT_EQ(screen.GetPixel(40, y), 9);
   }
   for (int x = 31; x <= 40; ++x) {
-    EXPECT_EQ(screen->GetPixel(x, 27), 9);
-    EXPECT_EQ(screen->GetPixel(x, 42), 9);
+    EXPECT_EQ(screen.GetPixel(x, 27), 9);
+    EXPECT_EQ(screen.GetPixel(x, 42), 9);
   }
-  EXPECT_EQ(At(*screen), (Cursor{3, 6}));
-  EXPECT_EQ(screen->CursorColumn(), 6);
+  EXPECT_EQ(At(screen), (Cursor{3, 6}));
+  EXPECT_EQ(screen.CursorColumn(), 6);
 }
 
 TEST(PrintText, IsNotClippedByTheViewport) {
   auto screen = EditorScreen();
-  screen->Locate(24, 76);
-  screen->PrintText("EDGE!", false);
-  EXPECT_EQ(ReadCells(screen->PageAt(0), 24, 76, 5, 7), "EDGE!") << "columns 76..80 lie right of x = 599";
+  screen.Locate(24, 76);
+  screen.PrintText("EDGE!", false);
+  EXPECT_EQ(ReadCells(screen.PageAt(0), 24, 76, 5, 7), "EDGE!") << "columns 76..80 lie right of x = 599";
 }
 
 TEST(PrintText, WrapsAsTheLineRules) {
@@ -80,25 +80,25 @@ TEST(PrintText, WrapsAsTheLineRules) {
   };
   for (const Case& c : cases) {
     auto screen = EditorScreen();
-    screen->Locate(5, c.column);
+    screen.Locate(5, c.column);
     std::string text;
     for (int i = 0; i < c.length; ++i) text.push_back(static_cast<char>('A' + i % 26));
-    screen->PrintText(text, c.endLine);
+    screen.PrintText(text, c.endLine);
     if (c.length > 0) {
-      EXPECT_TRUE(CellShows(screen->PageAt(0), c.firstCell.row, c.firstCell.column, 'A', 7)) << c.what;
+      EXPECT_TRUE(CellShows(screen.PageAt(0), c.firstCell.row, c.firstCell.column, 'A', 7)) << c.what;
     }
-    EXPECT_EQ(At(*screen), c.after) << c.what;
+    EXPECT_EQ(At(screen), c.after) << c.what;
   }
 }
 
 TEST(PrintText, AfterColumnEightyTheNextCharacterTakesTheNextRow) {
   auto screen = EditorScreen();
-  screen->Locate(7, 80);
-  screen->PrintText("X", false);
-  EXPECT_EQ(screen->CursorColumn(), 80);
-  screen->PrintText("Y", false);
-  EXPECT_TRUE(CellShows(screen->PageAt(0), 7, 80, 'X', 7));
-  EXPECT_TRUE(CellShows(screen->PageAt(0), 8, 1, 'Y', 7));
+  screen.Locate(7, 80);
+  screen.PrintText("X", false);
+  EXPECT_EQ(screen.CursorColumn(), 80);
+  screen.PrintText("Y", false);
+  EXPECT_TRUE(CellShows(screen.PageAt(0), 7, 80, 'X', 7));
+  EXPECT_TRUE(CellShows(screen.PageAt(0), 8, 1, 'Y', 7));
 }
 
 TEST(PrintText, ControlCodesMoveTheCursorInsteadOfDrawing) {
@@ -129,59 +129,59 @@ TEST(PrintText, ControlCodesMoveTheCursorInsteadOfDrawing) {
   for (const Case& c : cases) {
     auto screen = EditorScreen();
     CountingBell bell;
-    screen->SetBell(&bell);
-    screen->FillBox(0, 0, 599, 340, 3);
-    const Page before = screen->PageAt(0);
-    screen->Locate(c.from.row, c.from.column);
-    screen->PrintText(c.text, false);
-    EXPECT_EQ(At(*screen), c.after) << c.what;
-    EXPECT_TRUE(screen->PageAt(0).pixels == before.pixels) << c.what << " drew something";
+    screen.SetBell(&bell);
+    screen.FillBox(0, 0, 599, 340, 3);
+    const Page before = screen.PageAt(0);
+    screen.Locate(c.from.row, c.from.column);
+    screen.PrintText(c.text, false);
+    EXPECT_EQ(At(screen), c.after) << c.what;
+    EXPECT_TRUE(screen.PageAt(0).pixels == before.pixels) << c.what << " drew something";
     EXPECT_EQ(bell.rings, c.text == "\x07" ? 1 : 0) << c.what;
   }
 }
 
 TEST(PrintText, ControlCodesAmongCharacters) {
   auto screen = EditorScreen();
-  screen->Locate(2, 1);
-  screen->PrintText(
+  screen.Locate(2, 1);
+  screen.PrintText(
       "AB\rCD\tE\x1D\x1D"
       "F",
       false);
-  EXPECT_EQ(ReadCells(screen->PageAt(0), 2, 1, 2, 7), "AB");
-  EXPECT_EQ(ReadCells(screen->PageAt(0), 3, 1, 9, 7), "CD     FE");
+  EXPECT_EQ(ReadCells(screen.PageAt(0), 2, 1, 2, 7), "AB");
+  EXPECT_EQ(ReadCells(screen.PageAt(0), 3, 1, 9, 7), "CD     FE");
   // Code 8 is drawn like any other character.
-  screen->Locate(3, 12);
-  screen->PrintText("\x08", false);
-  EXPECT_TRUE(CellShows(screen->PageAt(0), 3, 12, 8, 7));
+  screen.Locate(3, 12);
+  screen.PrintText("\x08", false);
+  EXPECT_TRUE(CellShows(screen.PageAt(0), 3, 12, 8, 7));
   EXPECT_NE(Cp437Glyphs()[8], Cp437Glyphs()[' ']);
 }
 
 TEST(PrintText, FormFeedClearsTheViewportAndHomes) {
   auto screen = EditorScreen();
-  screen->FillBox(0, 0, 599, 340, 3);
-  screen->Locate(10, 10);
-  screen->PrintText(
+  screen.FillBox(0, 0, 599, 340, 3);
+  screen.Locate(10, 10);
+  screen.PrintText(
       "\x0C"
       "Z",
       false);
-  EXPECT_TRUE(CellShows(screen->PageAt(0), 1, 1, 'Z', 7));
-  EXPECT_EQ(screen->GetPixel(300, 300), 0);
-  EXPECT_EQ(At(*screen), (Cursor{1, 2}));
+  EXPECT_TRUE(CellShows(screen.PageAt(0), 1, 1, 'Z', 7));
+  EXPECT_EQ(screen.GetPixel(300, 300), 0);
+  EXPECT_EQ(At(screen), (Cursor{1, 2}));
 }
 
 TEST(PrintText, BelowRowTwentyFourTheTextRowsScrollUp) {
   auto screen = EditorScreen();
-  screen->SetViewport(0, 0, 639, 349);
-  screen->FillBox(0, 336, 639, 349, 12);  // row 25 is not part of the scroll
-  screen->Locate(1, 1);
-  screen->PrintText("top", true);
-  screen->Locate(24, 1);
-  screen->PrintText("bottom", true);
-  EXPECT_EQ(At(*screen), (Cursor{24, 1}));
-  EXPECT_EQ(ReadCells(screen->PageAt(0), 23, 1, 6, 7), "bottom");
-  EXPECT_EQ(ReadCells(screen->PageAt(0), 24, 1, 6, 7), "      ");
-  EXPECT_EQ(ReadCells(screen->PageAt(0), 1, 1, 3, 7), "   ") << "row 1 scrolled away";
-  EXPECT_EQ(screen->GetPixel(5, 340), 12);
+  screen.SetViewport(0, 0, 639, 349);
+  screen.FillBox(0, 336, 639, 349, 12);  // row 25 is not part of the scroll
+  screen.Locate(1, 1);
+  screen.PrintText("top", true);
+  screen.Locate(24, 1);
+  screen.PrintText("bottom", true);
+  EXPECT_EQ(At(screen), (Cursor{24, 1}));
+  EXPECT_EQ(ReadCells(screen.PageAt(0), 23, 1, 6, 7), "bottom");
+  EXPECT_EQ(ReadCells(screen.PageAt(0), 24, 1, 6, 7), "      ");
+  EXPECT_EQ(ReadCells(screen.PageAt(0), 1, 1, 3, 7), "   ") << "row 1 scrolled away";
+  EXPECT_EQ(screen.GetPixel(5, 340), 12);
 }
 
 TEST(PrintText, InTextModeDrawsOnTheTextScreen) {
@@ -195,19 +195,19 @@ TEST(PrintText, InTextModeDrawsOnTheTextScreen) {
 
 TEST(Locate, OmittedArgumentsKeepTheirValues) {
   auto screen = EditorScreen();
-  screen->Locate(12, 40, 1, 6, 7);
-  EXPECT_EQ(At(*screen), (Cursor{12, 40}));
-  EXPECT_TRUE(screen->TextCursorVisible());
-  screen->Locate({}, {}, 0);
-  EXPECT_EQ(At(*screen), (Cursor{12, 40}));
-  EXPECT_FALSE(screen->TextCursorVisible());
-  screen->Locate({}, {}, {}, 0, 13);
-  EXPECT_EQ(screen->CursorStartLine(), 0);
-  EXPECT_EQ(screen->CursorStopLine(), 13);
-  screen->Locate(3);
-  EXPECT_EQ(At(*screen), (Cursor{3, 40}));
-  screen->Locate({}, 80);
-  EXPECT_EQ(At(*screen), (Cursor{3, 80}));
+  screen.Locate(12, 40, 1, 6, 7);
+  EXPECT_EQ(At(screen), (Cursor{12, 40}));
+  EXPECT_TRUE(screen.TextCursorVisible());
+  screen.Locate({}, {}, 0);
+  EXPECT_EQ(At(screen), (Cursor{12, 40}));
+  EXPECT_FALSE(screen.TextCursorVisible());
+  screen.Locate({}, {}, {}, 0, 13);
+  EXPECT_EQ(screen.CursorStartLine(), 0);
+  EXPECT_EQ(screen.CursorStopLine(), 13);
+  screen.Locate(3);
+  EXPECT_EQ(At(screen), (Cursor{3, 40}));
+  screen.Locate({}, 80);
+  EXPECT_EQ(At(screen), (Cursor{3, 80}));
 }
 
 TEST(Locate, OutOfRangeIsAnIllegalFunctionCallThatChangesNothing) {
@@ -220,18 +220,18 @@ TEST(Locate, OutOfRangeIsAnIllegalFunctionCallThatChangesNothing) {
   };
   for (const Case& c : cases) {
     auto screen = EditorScreen();
-    screen->Locate(7, 9, 0, 4, 5);
+    screen.Locate(7, 9, 0, 4, 5);
     try {
-      screen->Locate(c.row, c.column, c.visible, c.start, c.stop);
+      screen.Locate(c.row, c.column, c.visible, c.start, c.stop);
       ADD_FAILURE() << "accepted " << c.row.value_or(-99) << "," << c.column.value_or(-99) << ","
                     << c.visible.value_or(-99) << "," << c.start.value_or(-99) << "," << c.stop.value_or(-99);
     } catch (const FatalError& error) {
       EXPECT_EQ(error.Message(), kIllegalFunctionCall);
     }
-    EXPECT_EQ(At(*screen), (Cursor{7, 9}));
-    EXPECT_FALSE(screen->TextCursorVisible());
-    EXPECT_EQ(screen->CursorStartLine(), 4);
-    EXPECT_EQ(screen->CursorStopLine(), 5);
+    EXPECT_EQ(At(screen), (Cursor{7, 9}));
+    EXPECT_FALSE(screen.TextCursorVisible());
+    EXPECT_EQ(screen.CursorStartLine(), 4);
+    EXPECT_EQ(screen.CursorStopLine(), 5);
   }
 }
 

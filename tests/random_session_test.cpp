@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "app/program.h"
+#include "app/scripted_session.h"
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
 #include "support/editor_invariants.h"
@@ -117,35 +118,37 @@ TEST_P(RandomSession, KeepsEveryInvariant) {
     for (const ScriptEvent& event : parse.script.events) eventLines.push_back(event.line);
     const std::size_t total = parse.script.events.size();
 
-    ScriptedHost scripted(std::move(parse.script));
-    TallyingHost host(scripted);
-    // The PC's display pages are large; they live on the heap.
-    const auto owned = std::make_unique<ProgramRun>(host, machine);
-    ProgramRun& program = *owned;
-    scripted.WatchKeyboard(program.machine.keyboard());
+    const ScriptedHost* scripted = nullptr;
+    const TallyingHost* host = nullptr;
     std::size_t leftAtLastCheck = total;
     std::string fault;
     std::size_t leftAtFault = 0;
-    program.editor.mainLoopObserver = [&](const Editor& editor) {
-      ++checks;
-      leftAtLastCheck = scripted.EventsLeft();
-      if (!fault.empty()) return;
-      fault = CheckEditingScreen(editor);
-      leftAtFault = leftAtLastCheck;
-    };
+    // Failed saves and loads tell the console why; the session keeps those
+    // lines, so thousands of them do not bury the figures.
+    ScriptedSession session(std::move(parse.script), {.machine = machine,
+                                                      .onMainLoopPass =
+                                                          [&](const Editor& editor) {
+                                                            ++checks;
+                                                            leftAtLastCheck = scripted->EventsLeft();
+                                                            if (!fault.empty()) return;
+                                                            fault = CheckEditingScreen(editor);
+                                                            leftAtFault = leftAtLastCheck;
+                                                          },
+                                                      .wrapHost =
+                                                          [&](ScriptedHost& inner) {
+                                                            scripted = &inner;
+                                                            auto tallying = std::make_unique<TallyingHost>(inner);
+                                                            host = tallying.get();
+                                                            return tallying;
+                                                          }});
     ProgramResult result;
     {
-      // Failed saves and loads tell standard error why; thousands of those
-      // lines would bury the figures.
-      std::ostringstream failureLines;
-      std::streambuf* const standardError = std::cerr.rdbuf(failureLines.rdbuf());
       const Watchdog watchdog("random session seed " + std::to_string(seed) + " run " + std::to_string(run),
                               kLongestRun);
-      result = program.Run();
-      std::cerr.rdbuf(standardError);
+      result = session.Run().result;
     }
-    events += static_cast<long>(total - scripted.EventsLeft());
-    for (const auto& [screen, count] : host.Tally()) screens[screen] += count;
+    events += static_cast<long>(total - scripted->EventsLeft());
+    for (const auto& [screen, count] : host->Tally()) screens[screen] += count;
 
     // The last event delivered when `left` were still to come. The whole
     // script is left beside the files (the directory stays after a failure),
@@ -160,11 +163,11 @@ TEST_P(RandomSession, KeepsEveryInvariant) {
     };
     ASSERT_EQ(fault, "") << where(leftAtFault);
     ASSERT_TRUE(result.exit == ProgramExit::Quit || result.exit == ProgramExit::ScriptEnd)
-        << "the run ended with \"" << result.fatalMessage << "\" at " << where(scripted.EventsLeft());
+        << "the run ended with \"" << result.fatalMessage << "\" at " << where(scripted->EventsLeft());
     if (result.exit == ProgramExit::ScriptEnd) {
       ASSERT_LE(leftAtLastCheck, homeEvents)
-          << "the keys that lead home never reached the main loop; the last event went to the " << host.LastScreen()
-          << "; " << where(scripted.EventsLeft());
+          << "the keys that lead home never reached the main loop; the last event went to the " << host->LastScreen()
+          << "; " << where(scripted->EventsLeft());
     }
     CheckSavedFiles(scratch.Path(), filesChecked);
     if (testing::Test::HasFailure()) return;

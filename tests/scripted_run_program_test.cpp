@@ -12,6 +12,7 @@
 #include "app/exit_status.h"
 #include "app/program.h"
 #include "app/run_report.h"
+#include "app/scripted_session.h"
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
 #include "support/scripted_run.h"
@@ -56,7 +57,7 @@ class ProbeScreens final : public SubScreens {
 struct ProbedRun {
   ProgramResult result;
   std::vector<bool> unsavedSeen;
-  std::string standardError;
+  std::string console;
   int finalMode = -1;
   std::size_t eventsLeft = 0;
 };
@@ -64,19 +65,15 @@ struct ProbedRun {
 ProbedRun RunWithProbes(const std::string& text) {
   ScriptParse parse = ParseScript(text);
   EXPECT_TRUE(parse.ok) << parse.error;
-  ScriptedHost host(std::move(parse.script));
-  auto program = std::make_unique<ProgramRun>(host, MachineOptions{});
-  host.WatchKeyboard(program->machine.keyboard());
   ProbeScreens screens;
+  ScriptedSession session(std::move(parse.script), {.subScreens = &screens});
+  const SessionReport report = session.Run();
   ProbedRun probed;
-  std::ostringstream errors;
-  std::streambuf* previous = std::cerr.rdbuf(errors.rdbuf());
-  probed.result = program->Run(screens);
-  std::cerr.rdbuf(previous);
-  probed.standardError = errors.str();
+  probed.result = report.result;
+  probed.console = report.console;
   probed.unsavedSeen = screens.unsavedSeen;
-  probed.finalMode = program->machine.screen().Mode();
-  probed.eventsLeft = host.EventsLeft();
+  probed.finalMode = session.machine().screen().Mode();
+  probed.eventsLeft = report.eventsLeft;
   return probed;
 }
 
@@ -94,9 +91,8 @@ TEST(ProgramRunner, AFatalErrorEndsTheRunWithTheReportAndItsKey) {
   EXPECT_EQ(run.eventsLeft, 1u) << "the report took exactly one key";
   EXPECT_EQ(run.finalMode, 0) << "the run ends in text mode";
   EXPECT_EQ(run.result.state.imageSaved, 0) << "the state is the editor's at the failure";
-  EXPECT_EQ(run.standardError.rfind("Illegal function call in module PIXMASON at address ", 0), 0u)
-      << run.standardError;
-  EXPECT_NE(run.standardError.find("\nHit any key to return to system\n"), std::string::npos) << run.standardError;
+  EXPECT_EQ(run.console.rfind("Illegal function call in module PIXMASON at address ", 0), 0u) << run.console;
+  EXPECT_NE(run.console.find("\nHit any key to return to system\n"), std::string::npos) << run.console;
 
   EXPECT_EQ(ExitStatusOf(run.result.exit), exit_status::kFatal);
   const std::string report = FormatReport(run.result);

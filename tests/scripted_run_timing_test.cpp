@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,37 +17,40 @@
 namespace pm {
 namespace {
 
-// A Machine driven by a script, the way the program runner sets it up.
+// A bare Machine driven by a script: the scripted host on its own, with no
+// program but the test's reads.
 class ScriptedPc {
  public:
-  explicit ScriptedPc(const std::string& text, MachineOptions options = {}) {
-    ScriptParse parse = ParseScript(text);
-    EXPECT_TRUE(parse.ok) << parse.error;
-    host_ = std::make_unique<ScriptedHost>(std::move(parse.script));
-    pc_ = std::make_unique<Machine>(*host_, options);
-    host_->WatchKeyboard(pc_->keyboard());
-  }
-  Machine& pc() { return *pc_; }
-  ScriptedHost& host() { return *host_; }
-  std::uint64_t Now() const { return host_->NowMs(); }
+  explicit ScriptedPc(const std::string& text, MachineOptions options = {})
+      : host_(Parsed(text), console_), pc_(host_, options) {}
+  Machine& pc() { return pc_; }
+  ScriptedHost& host() { return host_; }
+  std::uint64_t Now() const { return host_.NowMs(); }
 
   // Polls until a key arrives; the reads it took, the one that found the key
   // included.
   int PollsUntilKey(std::string& key) {
     for (int polls = 1;; ++polls) {
-      key = pc_->PollKey();
+      key = pc_.PollKey();
       if (!key.empty()) return polls;
     }
   }
   std::int16_t Mouse(std::int16_t function, std::int16_t bx = 0) {
     std::int16_t ax = function, cx = 0, dx = 0;
-    pc_->MouseCall(ax, bx, cx, dx);
+    pc_.MouseCall(ax, bx, cx, dx);
     return function == 3 ? cx : function == 5 ? bx : ax;
   }
 
  private:
-  std::unique_ptr<ScriptedHost> host_;
-  std::unique_ptr<Machine> pc_;
+  static Script Parsed(const std::string& text) {
+    ScriptParse parse = ParseScript(text);
+    EXPECT_TRUE(parse.ok) << parse.error;
+    return std::move(parse.script);
+  }
+
+  std::ostringstream console_;
+  ScriptedHost host_;
+  Machine pc_;
 };
 
 bool EndsTheRun(const std::function<void()>& read) {

@@ -3,13 +3,11 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <memory>
 
 #include "app/exit_status.h"
-#include "app/program.h"
 #include "app/run_report.h"
+#include "app/scripted_session.h"
 #include "platform/hosts/png_writer.h"
-#include "platform/hosts/scripted_host.h"
 
 namespace pm {
 namespace {
@@ -47,21 +45,19 @@ int RunHeadless(const CommandLine& commandLine) {
     return exit_status::kBadInput;
   }
 
-  ScriptedHost host(std::move(parse.script));
-  // The PC's display pages are large; they live on the heap.
-  auto program = std::make_unique<ProgramRun>(host, commandLine.machine);
-  host.WatchKeyboard(program->machine.keyboard());
-  const ProgramResult result = program->Run();
+  ScriptedSession session(std::move(parse.script), {.machine = commandLine.machine, .console = &std::cerr});
+  const SessionReport report = session.Run();
+  const ProgramResult& result = report.result;
 
   int status = ExitStatusOf(result.exit);
   bool outputsWritten = true;
-  for (const std::string& failure : host.ShotFailures()) {
+  for (const std::string& failure : report.shotFailures) {
     std::cerr << "pixmason: cannot write " << failure << "\n";
     outputsWritten = false;
   }
   if (!commandLine.shotPath.empty()) {
     std::string error;
-    if (!WritePagePng(commandLine.shotPath, program->machine.screen().LastShownGraphicsPage(), error)) {
+    if (!WritePagePng(commandLine.shotPath, session.machine().screen().LastShownGraphicsPage(), error)) {
       std::cerr << "pixmason: cannot write the screenshot " << commandLine.shotPath << ": " << error << "\n";
       outputsWritten = false;
     }

@@ -24,12 +24,12 @@ ProgramRun::ProgramRun(Host& host, const MachineOptions& options) : machine(host
   machine.SetUnsavedChangesQuery([this] { return editor.state.imageSaved == 0; });
 }
 
-ProgramResult ProgramRun::Run() {
+ProgramResult ProgramRun::Run(const MainLoopObserver& onMainLoopPass) {
   ProgramSubScreens subScreens;
-  return Run(subScreens);
+  return Run(subScreens, onMainLoopPass);
 }
 
-ProgramResult ProgramRun::Run(SubScreens& subScreens) {
+ProgramResult ProgramRun::Run(SubScreens& subScreens, const MainLoopObserver& onMainLoopPass) {
   ProgramResult result;
   // A save that was killed part way left its temporary file behind; nothing
   // else would ever remove it.
@@ -37,7 +37,8 @@ ProgramResult ProgramRun::Run(SubScreens& subScreens) {
   // The system's fatal error ends the run here and nowhere else: whatever
   // screen raised it, the report replaces the drawing and the program ends.
   try {
-    result.exit = RunEditor(editor, subScreens) == EditorExit::Refused ? ProgramExit::Refused : ProgramExit::Quit;
+    result.exit =
+        RunEditor(editor, subScreens, onMainLoopPass) == EditorExit::Refused ? ProgramExit::Refused : ProgramExit::Quit;
   } catch (const FatalError& error) {
     ShowFatalErrorReport(machine, error);
     result.exit = ProgramExit::Fatal;

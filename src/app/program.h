@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/editor_state.h"
+#include "editor/main_loop.h"
 #include "editor/sub_screens.h"
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -21,15 +22,18 @@ struct ProgramResult {
 };
 
 // One run of the program. The Machine and the Editor outlive Run(), so the
-// scripted host can take its screenshot and write its report afterwards.
+// scripted run can take its screenshot and write its report afterwards. A
+// scripted run is put together in one place, ScriptedSession
+// (app/scripted_session.h); the window run uses this directly.
 struct ProgramRun {
   ProgramRun(Host& host, const MachineOptions& options);
   // The program with its own screens behind F4, F5 and F10.
-  ProgramResult Run();
-  // The same with other screens behind those keys (a test's, say). A fatal
-  // error anywhere in the run ends it here with the fatal report; a closed
-  // window ends it as a quit; the end of a script as script-end.
-  ProgramResult Run(SubScreens& subScreens);
+  ProgramResult Run(const MainLoopObserver& onMainLoopPass = {});
+  // The same with other screens behind those keys (a test's, say), and
+  // `onMainLoopPass` called at every pass of the main loop. A fatal error
+  // anywhere in the run ends it here with the fatal report; a closed window
+  // ends it as a quit; the end of a script as script-end.
+  ProgramResult Run(SubScreens& subScreens, const MainLoopObserver& onMainLoopPass = {});
   Machine machine;
   Editor editor;
 };

@@ -22,8 +22,8 @@ int RunWindow(const CommandLine& commandLine) {
     std::cerr << "pixmason: --scale " << commandLine.scale << " does not fit the desktop; using --scale "
               << host->Scale() << "\n";
   }
-  auto program = std::make_unique<ProgramRun>(*host, commandLine.machine);
-  return ExitStatusOf(program->Run().exit);
+  ProgramRun program(*host, commandLine.machine);
+  return ExitStatusOf(program.Run().exit);
 }
 
 }  // namespace pm

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "editor/drawing_history.h"
@@ -81,10 +80,6 @@ struct Editor {
   // whole run and is never cleared. Slots hold whole names; the list shows
   // them cut or padded to 12 characters.
   std::array<std::string, 51> fileNameTable;
-  // Called at the top of every pass of the main edit loop, when the screen
-  // is back in the editing state; long test sessions check their invariants
-  // here. Empty in the program itself.
-  std::function<void(const Editor&)> mainLoopObserver;
 };
 
 }  // namespace pm

@@ -1,7 +1,7 @@
 #include "editor/main_loop.h"
 
-#include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "editor/colour_chooser.h"
@@ -41,12 +41,13 @@ int DetectMouse(Machine& pc) {
 }
 
 // The two lines go to the display mode the program was started in, and to
-// standard error so that someone who started it from a terminal sees them
-// once the window is gone.
-void RefuseDisplay(Screen& screen) {
+// the console so that someone who started it from a terminal sees them once
+// the window is gone.
+void RefuseDisplay(Machine& pc) {
+  Screen& screen = pc.screen();
   PrintAt(screen, kRefusalRow, kRefusalColumn, kRefusalFirstLine);
   PrintAt(screen, kRefusalRow + 1, kRefusalColumn, kRefusalSecondLine);
-  std::cerr << kRefusalFirstLine << '\n' << kRefusalSecondLine << '\n';
+  pc.WriteConsole(std::string(kRefusalFirstLine) + "\n" + std::string(kRefusalSecondLine) + "\n");
 }
 
 void DrawStartScreen(Editor& editor) {
@@ -164,7 +165,7 @@ void ToggleCursor(Editor& editor) {
   editor.pc.screen().PutImage(editor.state.cursorX, editor.state.cursorY, editor.sprites.cursorSprite, PutAction::Xor);
 }
 
-EditorExit RunEditor(Editor& editor, SubScreens& subScreens) {
+EditorExit RunEditor(Editor& editor, SubScreens& subScreens, const MainLoopObserver& onMainLoopPass) {
   EditorState& state = editor.state;
   Screen& screen = editor.pc.screen();
   state.imageBuffer = NewImageBuffer();
@@ -172,7 +173,7 @@ EditorExit RunEditor(Editor& editor, SubScreens& subScreens) {
   state.imageSaved = 1;
   ComposePanelFrameLines(editor);
   if (QueryEgaDisplay(editor.pc) != kColourEga) {
-    RefuseDisplay(screen);
+    RefuseDisplay(editor.pc);
     return EditorExit::Refused;
   }
   state.mousePresent = DetectMouse(editor.pc);
@@ -188,7 +189,7 @@ EditorExit RunEditor(Editor& editor, SubScreens& subScreens) {
   DrawStartScreen(editor);
 
   while (state.quitRequested == 0) {
-    if (editor.mainLoopObserver) editor.mainLoopObserver(editor);
+    if (onMainLoopPass) onMainLoopPass(editor);
     const KeyCode pressed = GetKeyCode(editor.pc);
     const bool kept = HandleKey(editor, subScreens, pressed);
     if (!kept) {

@@ -1,6 +1,8 @@
 // Start-up and the main edit loop.
 #pragma once
 
+#include <functional>
+
 #include "editor/editor_state.h"
 #include "editor/sub_screens.h"
 
@@ -14,9 +16,13 @@ void ToggleCursor(Editor& editor);
 
 enum class EditorExit { Quit, Refused };
 
+// Called at the top of every pass of the main edit loop, when the screen is
+// back in the editing state: a long test session checks what must hold there.
+using MainLoopObserver = std::function<void(const Editor&)>;
+
 // Start-up in its fixed order (refusing a display that is not a colour EGA),
 // then the main edit loop until quitRequested, then text mode. Fatal errors
 // and RunEnded pass through to the caller.
-EditorExit RunEditor(Editor& editor, SubScreens& subScreens);
+EditorExit RunEditor(Editor& editor, SubScreens& subScreens, const MainLoopObserver& onMainLoopPass = {});
 
 }  // namespace pm

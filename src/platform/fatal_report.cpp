@@ -1,6 +1,6 @@
 #include "platform/fatal_report.h"
 
-#include <iostream>
+#include <string>
 
 namespace pm {
 namespace {
@@ -15,7 +15,7 @@ constexpr double kReportDelaySeconds = 0.5;
 
 void ShowFatalErrorReport(Machine& pc, const FatalError& error) {
   const std::string line = error.ReportLine();
-  std::cerr << line << "\n" << kReturnPrompt << "\n";
+  pc.WriteConsole(line + "\n" + kReturnPrompt + "\n");
 
   Screen& screen = pc.screen();
   if (screen.CursorColumn() != 1) screen.PrintText("", true);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -18,13 +19,14 @@ class HostPort {
   virtual void PressKey(KeyStroke key) = 0;
   virtual void MovePointer(int x, int y) = 0;
   virtual void SetButton(MouseButton button, bool down) = 0;
-  virtual const Screen& Display() const = 0;
-  virtual const MouseDriver& Mouse() const = 0;
+  virtual const Screen& screen() const = 0;
+  virtual const MouseDriver& mouse() const = 0;
   // True while the drawing holds changes not yet saved; a host asks before it
   // lets a window close end the program.
   virtual bool HasUnsavedChanges() const = 0;
   // True while keystrokes wait in the buffer: the program will find input
-  // without the host having to wait for any.
+  // without the host having to wait for any. The one way a host sees the
+  // keyboard buffer.
   virtual bool KeysWaiting() const = 0;
   // True while the buffer has no room for another keystroke: a host that
   // keeps keys of its own holds them back until the program has taken some.
@@ -76,6 +78,12 @@ class Host {
   // The program is about to end or to block outside ReadInput: show the
   // display as it is now.
   virtual void Flush(HostPort& pc) = 0;
+
+  // Text for the person who started the program, beside the emulated
+  // display: the fatal report's lines, a refused display, why a file
+  // operation failed. Whole lines, each ending in '\n'. A window host writes
+  // it to its terminal; a scripted run to the stream it was given.
+  virtual void WriteConsole(std::string_view text) = 0;
 };
 
 }  // namespace pm

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -45,10 +46,10 @@ class Machine final : public HostPort, public Bell {
   Machine& operator=(const Machine&) = delete;
 
   Screen& screen() { return screen_; }
-  const Screen& screen() const { return screen_; }
+  const Screen& screen() const override { return screen_; }
   Keyboard& keyboard() { return keyboard_; }
   MouseDriver& mouse() { return mouse_; }
-  const MouseDriver& mouse() const { return mouse_; }
+  const MouseDriver& mouse() const override { return mouse_; }
   // Where the editor lists, reads and writes its files.
   const WorkingDirectory& currentDirectory() const { return currentDirectory_; }
 
@@ -72,6 +73,9 @@ class Machine final : public HostPort, public Bell {
   std::uint64_t NowMs() const { return host_.NowMs(); }
   int BeepCount() const { return beeps_; }
   Host& host() { return host_; }
+  // Console output goes to the host, never to the process's own streams, so
+  // two machines in one process keep theirs apart.
+  void WriteConsole(std::string_view text) { host_.WriteConsole(text); }
 
   // The editor tells the window host whether closing would lose work.
   void SetUnsavedChangesQuery(std::function<bool()> query) { unsavedChanges_ = std::move(query); }
@@ -80,8 +84,6 @@ class Machine final : public HostPort, public Bell {
   void PressKey(KeyStroke key) override { keyboard_.Push(key); }
   void MovePointer(int x, int y) override { mouse_.MoveTo(x, y); }
   void SetButton(MouseButton button, bool down) override { mouse_.SetButton(button, down); }
-  const Screen& Display() const override { return screen_; }
-  const MouseDriver& Mouse() const override { return mouse_; }
   bool HasUnsavedChanges() const override { return unsavedChanges_ && unsavedChanges_(); }
   bool KeysWaiting() const override { return keyboard_.Waiting(); }
   bool KeyBufferFull() const override { return keyboard_.Full(); }

@@ -37,7 +37,7 @@ void Screen::SetScreen(int mode, std::optional<int> activePage, std::optional<in
 
   if (mode == kGraphicsScreenMode) {
     if (!sameMode) {
-      for (Page& page : pages_) page.pixels.fill(0);
+      for (Page& page : pages_->graphics) page.pixels.fill(0);
       viewX1_ = 0;
       viewY1_ = 0;
       viewX2_ = kPageWidth - 1;
@@ -53,11 +53,11 @@ void Screen::SetScreen(int mode, std::optional<int> activePage, std::optional<in
   } else {
     // The run's last picture stays available for a screenshot after the
     // program has gone back to text mode.
-    if (mode_ == kGraphicsScreenMode) lastGraphics_ = pages_[visualPage_];
+    if (mode_ == kGraphicsScreenMode) pages_->lastGraphics = pages_->graphics[visualPage_];
     mode_ = kTextScreenMode;
     activePage_ = 0;
     visualPage_ = 0;
-    textPage_.pixels.fill(0);
+    pages_->text.pixels.fill(0);
     cursorRow_ = 1;
     cursorColumn_ = 1;
     wrapPending_ = false;
@@ -84,7 +84,7 @@ void Screen::ClearScreen() {
       std::fill(row + viewX1_, row + viewX2_ + 1, std::uint8_t{0});
     }
   } else {
-    textPage_.pixels.fill(0);
+    pages_->text.pixels.fill(0);
   }
   cursorRow_ = 1;
   cursorColumn_ = 1;
@@ -161,11 +161,13 @@ int Screen::GetPixel(int x, int y) const {
   return Active().At(x, y);
 }
 
-const Page& Screen::ShownPage() const { return mode_ == kGraphicsScreenMode ? pages_[visualPage_] : textPage_; }
+const Page& Screen::ShownPage() const {
+  return mode_ == kGraphicsScreenMode ? pages_->graphics[visualPage_] : pages_->text;
+}
 
 const Page& Screen::LastShownGraphicsPage() const {
-  if (mode_ == kGraphicsScreenMode) return pages_[visualPage_];
-  return everShownGraphics_ ? lastGraphics_ : textPage_;
+  if (mode_ == kGraphicsScreenMode) return pages_->graphics[visualPage_];
+  return everShownGraphics_ ? pages_->lastGraphics : pages_->text;
 }
 
 }  // namespace pm

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -106,7 +107,7 @@ class Screen {
   int Mode() const { return mode_; }
   int ActivePage() const { return activePage_; }
   int VisualPage() const { return visualPage_; }
-  const Page& PageAt(int index) const { return pages_[index]; }
+  const Page& PageAt(int index) const { return pages_->graphics[index]; }
   // What the display shows now: the visual page in mode 9, the rendered text
   // screen in mode 0 (80 x 25 cells of 8 x 14 cover the same 640 x 350).
   const Page& ShownPage() const;
@@ -134,13 +135,18 @@ class Screen {
   bool ControlCode(std::uint8_t code);
   void AdvanceLine();
   void ScrollText();
-  Page& Active() { return mode_ == kGraphicsScreenMode ? pages_[activePage_] : textPage_; }
-  const Page& Active() const { return mode_ == kGraphicsScreenMode ? pages_[activePage_] : textPage_; }
+  Page& Active() { return mode_ == kGraphicsScreenMode ? pages_->graphics[activePage_] : pages_->text; }
+  const Page& Active() const { return mode_ == kGraphicsScreenMode ? pages_->graphics[activePage_] : pages_->text; }
   bool InViewport(int x, int y) const { return x >= viewX1_ && x <= viewX2_ && y >= viewY1_ && y <= viewY2_; }
 
-  std::array<Page, kPageCount> pages_{};
-  Page textPage_{};
-  Page lastGraphics_{};
+  // The pages are large (some 900 KB together), so they live on the heap and
+  // a Screen, and a Machine or a whole run holding one, fits on the stack.
+  struct Pages {
+    std::array<Page, kPageCount> graphics{};
+    Page text{};
+    Page lastGraphics{};
+  };
+  std::unique_ptr<Pages> pages_ = std::make_unique<Pages>();
   int mode_ = 0;
   int activePage_ = 0;
   int visualPage_ = 0;

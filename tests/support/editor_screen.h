@@ -2,16 +2,14 @@
 // viewport (0,0)-(599,340), for the platform tests that draw on it directly.
 #pragma once
 
-#include <memory>
-
 #include "platform/screen.h"
 
 namespace pm::test {
 
-inline std::unique_ptr<Screen> EditorScreen() {
-  auto screen = std::make_unique<Screen>();
-  screen->SetScreen(kGraphicsScreenMode, 0, 0);
-  screen->SetViewport(0, 0, 599, 340);
+inline Screen EditorScreen() {
+  Screen screen;
+  screen.SetScreen(kGraphicsScreenMode, 0, 0);
+  screen.SetViewport(0, 0, 599, 340);
   return screen;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -35,6 +37,8 @@ class FakeHost final : public Host {
   int Bells() const { return bells_; }
   int Flushes() const { return flushes_; }
   int Reads() const { return reads_; }
+  // Everything written to the console, in order.
+  const std::string& Console() const { return console_; }
   std::size_t PendingEvents() const { return events_.size() - next_; }
 
   // Host
@@ -43,6 +47,7 @@ class FakeHost final : public Host {
   std::uint64_t NowMs() const override { return nowMs_; }
   void Bell() override { ++bells_; }
   void Flush(HostPort&) override { ++flushes_; }
+  void WriteConsole(std::string_view text) override { console_ += text; }
 
  private:
   struct Event {
@@ -61,6 +66,7 @@ class FakeHost final : public Host {
   int bells_ = 0;
   int flushes_ = 0;
   int reads_ = 0;
+  std::string console_;
 };
 
 }  // namespace pm::test

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -104,11 +105,12 @@ class TallyingHost final : public Host {
   std::uint64_t NowMs() const override { return inner_.NowMs(); }
   void Bell() override { inner_.Bell(); }
   void Flush(HostPort& pc) override { inner_.Flush(pc); }
+  void WriteConsole(std::string_view text) override { inner_.WriteConsole(text); }
 
  private:
   void Count(const HostPort& pc, std::size_t eventsLeftBefore) {
     if (inner_.EventsLeft() == eventsLeftBefore) return;
-    lastScreen_ = reader_.Read(pc.Display());
+    lastScreen_ = reader_.Read(pc.screen());
     ++tally_[lastScreen_];
   }
 

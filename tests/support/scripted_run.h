@@ -1,5 +1,6 @@
-// Test support: the whole program driven by a script in this process, with
-// the same ScriptedHost and ProgramRun the executable uses.
+// Test support: the whole program driven by a script in this process, through
+// the same ScriptedSession that pixmason --headless uses, with what the run
+// left on the screen and the console.
 #pragma once
 
 #include <functional>
@@ -22,12 +23,13 @@ struct ScriptedRun {
   Page shown;  // the last graphics page shown (what --shot writes)
   Page page0;  // both graphics pages as the run left them
   Page page1;
-  std::string fatalReport;    // text the fatal report printed, if any
-  std::string standardError;  // everything the run wrote to standard error
+  std::string fatalReport;  // text the fatal report printed, if any
+  std::string console;      // everything the run wrote to its console
 };
 
 // Runs `script` (the scripted-run language) in this process, with files read
-// and written in the current directory.
+// and written in the current directory. A script the parser refuses fails the
+// test.
 ScriptedRun RunScript(const std::string& script, const ScriptOptions& options = {});
 
 // The same, calling `onPause` with the PC whenever a timed wait (a Pause)

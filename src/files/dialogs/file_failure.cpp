@@ -1,7 +1,5 @@
 #include "files/dialogs/file_failure.h"
 
-#include <iostream>
-
 #include "editor/panels.h"
 
 namespace pm {
@@ -12,7 +10,7 @@ void ReportFileFailure(Editor& editor, const FileError& failure) {
   // blanking first leaves the message alone on it.
   BlankMessageLine(screen);
   ShowMessage(screen, failure.message);
-  if (!failure.detail.empty()) std::cerr << "pixmason: " << failure.message << ": " << failure.detail << '\n';
+  if (!failure.detail.empty()) editor.pc.WriteConsole("pixmason: " + failure.message + ": " + failure.detail + "\n");
   editor.pc.Beep();
   editor.pc.Pause(1);
   BlankMessageLine(screen);

@@ -10,7 +10,7 @@
 namespace pm {
 
 // Shows failure.message (written in the current text colour) and writes
-// failure.detail, when there is one, to standard error.
+// failure.detail, when there is one, to the console.
 void ReportFileFailure(Editor& editor, const FileError& failure);
 
 }  // namespace pm

@@ -9,7 +9,7 @@ namespace pm {
 
 struct FileError {
   std::string message;  // one of the messages in platform/fatal_error.h
-  std::string detail;   // what the operating system said, for standard error
+  std::string detail;   // what the operating system said, for the console
 };
 
 // Empty on success.

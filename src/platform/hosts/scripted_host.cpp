@@ -18,7 +18,7 @@ constexpr int kReadsAfterTheEnd = 1000;
 
 }  // namespace
 
-ScriptedHost::ScriptedHost(Script script) : script_(std::move(script)) {}
+ScriptedHost::ScriptedHost(Script script, std::ostream& console) : script_(std::move(script)), console_(console) {}
 
 void ScriptedHost::Read(HostPort& pc, bool keyPoll) {
   if (next_ < script_.events.size()) {
@@ -27,14 +27,14 @@ void ScriptedHost::Read(HostPort& pc, bool keyPoll) {
     // Pause) is not the program asking for input yet: the shot waits until
     // that key has been handled, so it shows what the script's keys so far
     // have done.
-    const bool shotTooEarly = event.kind == ScriptEvent::Kind::Shot && keyPoll && KeysWaiting();
+    const bool shotTooEarly = event.kind == ScriptEvent::Kind::Shot && keyPoll && pc.KeysWaiting();
     if (DueMs(event) <= nowMs_ && !shotTooEarly) {
       ++next_;
       lastEventMs_ = nowMs_;
       Happen(pc, event);
     }
   } else if (nowMs_ >= lastEventMs_ + script_.trailingWaitMs) {
-    const bool waitingForAKey = keyPoll && !KeysWaiting();
+    const bool waitingForAKey = keyPoll && !pc.KeysWaiting();
     if (waitingForAKey || ++readsAfterTheEnd_ > kReadsAfterTheEnd) throw RunEnded{RunEnded::Reason::ScriptEnd};
   }
   nowMs_ += kMsPerRead;
@@ -81,7 +81,7 @@ bool ScriptedHost::Happen(HostPort& pc, const ScriptEvent& event) {
 
 void ScriptedHost::TakeShot(const HostPort& pc, const std::string& file) {
   std::string error;
-  if (!WritePagePng(file, pc.Display().ShownPage(), error)) {
+  if (!WritePagePng(file, pc.screen().ShownPage(), error)) {
     shotFailures_.push_back("shot:" + file + " (line " + std::to_string(script_.events[next_ - 1].line) +
                             "): " + error);
   }

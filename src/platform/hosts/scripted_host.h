@@ -5,12 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/hosts/script_parser.h"
-#include "platform/keyboard.h"
 
 namespace pm {
 
@@ -38,10 +39,9 @@ namespace pm {
 //   for 50 ms.
 class ScriptedHost final : public Host {
  public:
-  explicit ScriptedHost(Script script);
-
-  // The buffer of the Machine this host drives, for the end of the run.
-  void WatchKeyboard(const Keyboard& keyboard) { keyboard_ = &keyboard; }
+  // The program's console output goes to `console`, which must outlive the
+  // host.
+  ScriptedHost(Script script, std::ostream& console);
   // Called with the PC when a timed wait begins (a new deadline), before any
   // event is delivered in it; tests use it to see what a Pause showed.
   void OnWaitStart(std::function<void(const HostPort&)> observer) { onWaitStart_ = std::move(observer); }
@@ -58,6 +58,7 @@ class ScriptedHost final : public Host {
   std::uint64_t NowMs() const override { return nowMs_; }
   void Bell() override { ++bells_; }
   void Flush(HostPort&) override {}
+  void WriteConsole(std::string_view text) override { console_ << text; }
 
  private:
   void Read(HostPort& pc, bool keyPoll);
@@ -65,7 +66,6 @@ class ScriptedHost final : public Host {
   // The event happens now; returns whether it was a key.
   bool Happen(HostPort& pc, const ScriptEvent& event);
   void TakeShot(const HostPort& pc, const std::string& file);
-  bool KeysWaiting() const { return keyboard_ != nullptr && keyboard_->Waiting(); }
 
   Script script_;
   std::size_t next_ = 0;
@@ -74,7 +74,7 @@ class ScriptedHost final : public Host {
   std::uint64_t lastWaitDeadlineMs_ = 0;
   bool waitedBefore_ = false;
   int readsAfterTheEnd_ = 0;
-  const Keyboard* keyboard_ = nullptr;
+  std::ostream& console_;
   std::function<void(const HostPort&)> onWaitStart_;
   int bells_ = 0;
   std::vector<std::string> shotFailures_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iostream>
 #include <optional>
 
 #include "platform/hosts/close_question.h"
@@ -55,25 +56,25 @@ struct WindowHost::Impl {
 
   // --- frames ---
   bool FrameOutdated(const HostPort& pc) const {
-    const MouseDriver& mouse = pc.Mouse();
-    if (surfaceStale || pc.Display().Version() != shownVersion || mouse.PointerShown() != shownPointer) return true;
+    const MouseDriver& mouse = pc.mouse();
+    if (surfaceStale || pc.screen().Version() != shownVersion || mouse.PointerShown() != shownPointer) return true;
     return mouse.PointerShown() && (mouse.X() != shownPointerX || mouse.Y() != shownPointerY);
   }
 
   // What the window is to show: the shown page, the driver's arrow over it,
   // and the close question while it is asked.
   void Compose(const HostPort& pc) {
-    composed = pc.Display().ShownPage();
-    OverlayMousePointer(pc.Mouse(), composed);
+    composed = pc.screen().ShownPage();
+    OverlayMousePointer(pc.mouse(), composed);
     if (askingToClose) OverlayCloseQuestion(composed);
   }
 
   // The frame composed last is what the window shows now.
   void RecordShown(const HostPort& pc) {
-    shownVersion = pc.Display().Version();
-    shownPointer = pc.Mouse().PointerShown();
-    shownPointerX = pc.Mouse().X();
-    shownPointerY = pc.Mouse().Y();
+    shownVersion = pc.screen().Version();
+    shownPointer = pc.mouse().PointerShown();
+    shownPointerX = pc.mouse().X();
+    shownPointerY = pc.mouse().Y();
   }
 
   void Present(const HostPort& pc) {
@@ -122,7 +123,7 @@ struct WindowHost::Impl {
   // The system's pointer would hide the driver's own arrow: it is hidden
   // over the picture while the driver shows its pointer.
   void UpdateSystemPointer(const HostPort& pc) {
-    const bool hide = pc.Mouse().PointerShown() && pointerOverPicture;
+    const bool hide = pc.mouse().PointerShown() && pointerOverPicture;
     if (hide == systemPointerHidden) return;
     SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
     systemPointerHidden = hide;
@@ -199,7 +200,7 @@ struct WindowHost::Impl {
           // A press before the first frame still counts, where the driver's
           // pointer is.
           MouseReport report =
-              ReportAt(event.button.x, event.button.y).value_or(MouseReport{false, pc.Mouse().X(), pc.Mouse().Y()});
+              ReportAt(event.button.x, event.button.y).value_or(MouseReport{false, pc.mouse().X(), pc.mouse().Y()});
           report.isButton = true;
           report.button = *button;
           report.down = event.type == SDL_MOUSEBUTTONDOWN;
@@ -454,5 +455,7 @@ std::uint64_t WindowHost::NowMs() const { return impl_->Now(); }
 void WindowHost::Bell() { impl_->bell->Ring(impl_->Now()); }
 
 void WindowHost::Flush(HostPort& pc) { impl_->Present(pc); }
+
+void WindowHost::WriteConsole(std::string_view text) { std::cerr << text; }
 
 }  // namespace pm

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
 
@@ -48,6 +49,8 @@ class WindowHost final : public Host {
   std::uint64_t NowMs() const override;
   void Bell() override;
   void Flush(HostPort& pc) override;
+  // The terminal the window was started from: standard error.
+  void WriteConsole(std::string_view text) override;
 
   struct Impl;
 

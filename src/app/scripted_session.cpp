@@ -1,0 +1,25 @@
+#include "app/scripted_session.h"
+
+#include <utility>
+
+namespace pm {
+
+ScriptedSession::ScriptedSession(Script script, SessionOptions options)
+    : options_(std::move(options)),
+      scripted_(std::move(script), options_.console != nullptr ? *options_.console : keptConsole_),
+      wrapper_(options_.wrapHost ? options_.wrapHost(scripted_) : nullptr),
+      program_(wrapper_ ? *wrapper_ : static_cast<Host&>(scripted_), options_.machine) {
+  if (options_.onPause) scripted_.OnWaitStart(options_.onPause);
+}
+
+SessionReport ScriptedSession::Run() {
+  SessionReport report;
+  report.result = options_.subScreens != nullptr ? program_.Run(*options_.subScreens, options_.onMainLoopPass)
+                                                 : program_.Run(options_.onMainLoopPass);
+  report.eventsLeft = scripted_.EventsLeft();
+  report.shotFailures = scripted_.ShotFailures();
+  report.console = keptConsole_.str();
+  return report;
+}
+
+}  // namespace pm
