@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <latch>
 #include <memory>
 #include <sstream>
@@ -40,8 +41,8 @@ struct Outcome {
   Page shown;           // the last graphics page shown
 };
 
-Outcome RunSession(const std::string& text) {
-  ScriptedSession session(Parsed(text));
+Outcome RunSession(const std::string& text, const std::string& directory) {
+  ScriptedSession session(Parsed(text), {.machine = {.directory = directory}});
   const SessionReport report = session.Run();
   return {FormatReport(report.result), report.console, session.machine().screen().LastShownGraphicsPage()};
 }
@@ -62,14 +63,15 @@ TEST(ScriptedSession, KeepsTheConsoleOutputUnlessAStreamIsGiven) {
 }
 
 TEST(ScriptedSession, ReportsTheEventsLeftAndCallsItsObservers) {
-  ScratchDirectory scratch("session_observers");
+  const ScratchDirectory scratch("session_observers", ScratchDirectory::Enter::No);
   // Two moves, a save of the whole window (its "Save Complete" stays for a
   // one-second Pause), then F10 F4 leaves with nothing unsaved.
   std::vector<std::string> pausedOn;
   std::vector<int> cursorAtPass;
   ScriptedSession session(
       Parsed("Right Right F10 F2 Esc \"A\" \"OBS\" Enter Esc F10 F4"),
-      {.onPause =
+      {.machine = {.directory = scratch.Path()},
+       .onPause =
            [&](const HostPort& pc) {
              const Screen& screen = pc.screen();
              pausedOn.push_back(ReadCells(screen.ShownPage(), 23, 1, 13, screen.TextColour()));
@@ -82,7 +84,7 @@ TEST(ScriptedSession, ReportsTheEventsLeftAndCallsItsObservers) {
   // One pass before each key the main loop reads: Right, Right, F10, F10.
   EXPECT_EQ(cursorAtPass, (std::vector<int>{1, 11, 21, 21}));
   EXPECT_EQ(session.editor().state.cursorX, 21);
-  EXPECT_TRUE(fs::is_regular_file("OBS.img"));
+  EXPECT_TRUE(fs::is_regular_file(scratch.File("OBS.img")));
 }
 
 // A host of the test's around the scripted one sees every call the machine
@@ -142,25 +144,24 @@ TEST(ScriptedSession, DrivesTheMachineThroughAWrappedHost) {
 }
 
 // Two sessions started together on two threads give exactly what each gives
-// alone: a screen, a state or a console shared between them would show here.
-// Both work in the one scratch directory (files are still opened relative to
-// the process's current directory), under names of their own.
+// alone: a screen, a state, a console or a current directory shared between
+// them would show here. Each has a directory of its own and saves under the
+// same name there; in the first one a directory stands in the file's way.
 TEST(ScriptedSession, TwoSessionsSideBySideAreIndependent) {
-  ScratchDirectory scratch("two_sessions");
-  // A save that fails: a directory stands where BLOCK.img would go, so the
-  // first session reports the failure on its console.
-  fs::create_directory("BLOCK.img");
+  const ScratchDirectory failingDirectory("two_sessions_failing", ScratchDirectory::Enter::No);
+  const ScratchDirectory savingDirectory("two_sessions_saving", ScratchDirectory::Enter::No);
+  fs::create_directory(failingDirectory.File("SAME.img"));
   const std::string wander = Repeat("Right", 20000) + Repeat("Down", 20000);
-  const std::string failing = KeyScript().Paint({{3, 4, 12}, {10, 2, 12}, {39, 29, 1}}).Text() + wander +
-                              "F10 F2 Esc \"A\" \"BLOCK\" Enter Esc";
+  const std::string failing =
+      KeyScript().Paint({{3, 4, 12}, {10, 2, 12}, {39, 29, 1}}).Text() + wander + "F10 F2 Esc \"A\" \"SAME\" Enter Esc";
   const std::string saving = KeyScript().Paint({{0, 0, 9}, {20, 15, 14}, {5, 25, 2}}).Text() + wander +
-                             "F3 Down Esc F10 F2 Esc \"A\" \"FREE\" Enter Esc";
+                             "F3 Down Esc F10 F2 Esc \"A\" \"SAME\" Enter Esc";
 
-  const Outcome failingAlone = RunSession(failing);
-  const Outcome savingAlone = RunSession(saving);
-  const std::string savedAlone = ReadWholeFile("FREE.img");
+  const Outcome failingAlone = RunSession(failing, failingDirectory.Path());
+  const Outcome savingAlone = RunSession(saving, savingDirectory.Path());
+  const std::string savedAlone = ReadWholeFile(savingDirectory.File("SAME.img"));
   ASSERT_FALSE(savedAlone.empty());
-  ASSERT_TRUE(fs::remove("FREE.img"));
+  ASSERT_TRUE(fs::remove(savingDirectory.File("SAME.img")));
   ASSERT_NE(failingAlone.console.find("pixmason: "), std::string::npos) << failingAlone.console;
   ASSERT_EQ(savingAlone.console, "");
   ASSERT_NE(failingAlone.report, savingAlone.report);
@@ -169,11 +170,11 @@ TEST(ScriptedSession, TwoSessionsSideBySideAreIndependent) {
   std::latch start(2);
   std::thread first([&] {
     start.arrive_and_wait();
-    failingBeside = RunSession(failing);
+    failingBeside = RunSession(failing, failingDirectory.Path());
   });
   std::thread second([&] {
     start.arrive_and_wait();
-    savingBeside = RunSession(saving);
+    savingBeside = RunSession(saving, savingDirectory.Path());
   });
   first.join();
   second.join();
@@ -184,8 +185,10 @@ TEST(ScriptedSession, TwoSessionsSideBySideAreIndependent) {
   EXPECT_EQ(savingBeside.report, savingAlone.report);
   EXPECT_EQ(savingBeside.console, savingAlone.console);
   EXPECT_TRUE(SamePage(savingBeside.shown, savingAlone.shown));
-  EXPECT_EQ(ReadWholeFile("FREE.img"), savedAlone);
-  EXPECT_TRUE(fs::is_directory("BLOCK.img"));
+  EXPECT_EQ(ReadWholeFile(savingDirectory.File("SAME.img")), savedAlone);
+  EXPECT_TRUE(fs::is_directory(failingDirectory.File("SAME.img")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(failingDirectory.Path()), fs::directory_iterator()), 1)
+      << "nothing of the other session's came into this directory";
 }
 
 }  // namespace
