@@ -1,12 +1,14 @@
 // pixmason: the editor in a window, or the scripted run with --headless.
 #include <csignal>
 #include <iostream>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/headless_run.h"
+#include "app/kit_commands.h"
 #if PM_HAVE_WINDOW
 #include "app/window_run.h"
 #endif
@@ -17,6 +19,9 @@ int main(int argc, char** argv) {
   // program and losing the drawing.
   std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  // The kit's commands take their own arguments and open no window.
+  if (!arguments.empty() && arguments[0] == "convert") return pm::RunConvertCommand(std::span(arguments).subspan(1));
+  if (!arguments.empty() && arguments[0] == "palette") return pm::RunPaletteCommand(std::span(arguments).subspan(1));
   const pm::CommandLineParse parse = pm::ParseCommandLine(arguments);
   if (!parse.ok) {
     std::cerr << "pixmason: " << parse.error << "\n" << pm::UsageLine() << "\n";

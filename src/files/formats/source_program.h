@@ -18,8 +18,10 @@ namespace pm {
 // without surrounding spaces, padded to 10. The DIM line ends in " AS INTEGER"
 // unless the name already ends in a type character (% & ! # $). Words past
 // the end of `buffer` are never read: N must be below buffer.size()
-// (std::out_of_range otherwise).
-std::string SourceProgramText(const std::string& arrayName, const ImageArray& buffer, int elementCount);
+// (std::out_of_range otherwise). screenMode is the mode the program sets and
+// its comment names: the editor's own save uses 9; 7 has the same layout.
+std::string SourceProgramText(const std::string& arrayName, const ImageArray& buffer, int elementCount,
+                              int screenMode = 9);
 
 // Writes SourceProgramText to `fileName` in `directory` the same safe way as SaveMemoryImage,
 // with the same errors; an elementCount outside 0..buffer.size() - 1 is

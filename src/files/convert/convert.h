@@ -1,0 +1,63 @@
+// pixmason convert: a picture from a memory image (.img) or a PNG into a
+// memory image, a PNG or a BASIC program (.bas), with transparency (--mask)
+// and sprite sheets (--frames). Every output is written whole to a
+// temporary file and renamed into place, so a failed conversion leaves no
+// half-written file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "files/formats/sprite_program.h"
+
+namespace pm {
+
+enum class PictureFormat { MemoryImage, Png, BasicProgram };
+
+// The format a path names by its extension (.img, .png, .bas, any case).
+std::optional<PictureFormat> PictureFormatOf(const std::string& path);
+
+struct FrameSize {
+  int width = 0;
+  int height = 0;
+};
+
+struct ConvertRequest {
+  std::string input;
+  std::string output;
+  std::optional<int> scale;  // --scale, 1..16 (a .png output only)
+  bool nearest = false;      // --nearest (a .png input only)
+  // --dialect, --name, --screen (a .bas output only): the program's options;
+  // `framed` is set by Convert from `frames`.
+  SpriteProgramOptions program;
+  bool programOptionsGiven = false;
+  std::optional<int> maskColour;   // --mask [COLOUR]
+  std::optional<FrameSize> frames;  // --frames W,H (a .img or .bas output)
+};
+
+constexpr int kLargestConvertScale = 16;
+
+struct ConvertFailure {
+  // True when the request itself cannot be carried out whatever the files
+  // hold (an option that does not fit the formats, a name BASIC refuses):
+  // a bad command line. False when a file cannot be read, used or written.
+  bool badRequest = false;
+  std::string message;  // one line, naming the file and the problem
+};
+
+// Reads the input, converts it and writes the output (and, for a .img with
+// a mask, the mask beside it). Nothing is written unless the whole input
+// could be used.
+std::optional<ConvertFailure> Convert(const ConvertRequest& request);
+
+// Writes `bytes` to `path` (in any directory) the safe way: a temporary
+// file beside it, renamed into place once complete. Returns the one line
+// naming the path and the problem, or nothing.
+std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view bytes);
+
+// The memory image that holds the mask of the .img `output`: "M" added to
+// its name before the extension ("HERO.img" gives "HEROM.img").
+std::string MaskImagePath(const std::string& output);
+
+}  // namespace pm

@@ -1,0 +1,60 @@
+// The BASIC programs of the converter: a sprite sheet's arrays declared,
+// filled and shown, in QuickBASIC (assignments, like the editor's own
+// program) or GW-BASIC (numbered lines, DATA read by a loop). One image
+// without a mask in QuickBASIC is exactly the editor's own program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/formats/basic_identifier.h"
+#include "files/formats/sprite_sheet.h"
+
+namespace pm {
+
+struct SpriteProgramOptions {
+  BasicDialect dialect = BasicDialect::QuickBasic;
+  std::string arrayName = "IMAGE";  // checked with BasicNameProblem by the caller
+  int screenMode = 9;               // 7 or 9: the same 16-colour planar layout
+  // A sheet of frames: the program keeps where each frame starts in an
+  // array and PUTs every frame side by side. Without it the sheet holds one
+  // image, PUT on its own.
+  bool framed = false;
+};
+
+// The array names beside the sprite's.
+std::string MaskArrayName(const std::string& arrayName);
+std::string FrameArrayName(const std::string& arrayName);
+// GW-BASIC's one-frame buffer that a frame is copied into to be PUT.
+std::string BufferArrayName(const std::string& arrayName);
+
+struct ScreenSize {
+  int width;
+  int height;
+};
+// 640 x 350 for mode 9, 320 x 200 for mode 7.
+ScreenSize ScreenSizeOf(int screenMode);
+
+struct FramePlace {
+  int x;
+  int y;
+};
+// Where the program PUTs each frame: from (100,100), or from (0,0) when a
+// frame would not fit there, frame k W + 4 pixels right of frame k - 1, on
+// to the next row, H + 4 lower, when it would pass the screen's right edge.
+// Frames whose row would pass the bottom are not shown and have no place, so
+// the result may be shorter than the sheet. Empty when a frame does not fit
+// on the screen at all.
+std::vector<FramePlace> PlaceFrames(const SpriteSheet& sheet, int screenMode);
+
+// Why the program cannot be written, or nothing: a frame that does not fit on
+// the screen, an array past BASIC's largest bound (32,767, which is 64 KB of
+// words), or a GW-BASIC program whose line numbers would pass 65,529.
+std::optional<std::string> SpriteProgramProblem(const SpriteSheet& sheet, const SpriteProgramOptions& options);
+
+// The whole program, CR LF after every line, for a sheet and options that
+// SpriteProgramProblem accepts.
+std::string SpriteProgramText(const SpriteSheet& sheet, const SpriteProgramOptions& options);
+
+}  // namespace pm

@@ -1,0 +1,38 @@
+// The 16 colours of the EGA's default palette as red, green and blue, in
+// colour-number order. Screenshots, the window and the picture converter all
+// show or read colour numbers through this one table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/screen.h"
+
+namespace pm {
+
+struct Rgb {
+  std::uint8_t red, green, blue;
+  bool operator==(const Rgb&) const = default;
+};
+
+// The default EGA palette, colour numbers 0..15.
+inline constexpr std::array<Rgb, kColourCount> kEgaPalette = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+}  // namespace pm
