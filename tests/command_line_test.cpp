@@ -50,6 +50,19 @@ TEST(CommandLine, AcceptsTheWindowAndTheScriptedRun) {
       {{"--bogus", "--help"}, RunMode::Help, 2, "", "", "", true, DisplayKind::ColourEga},
       {{"--version", "--scale", "0"}, RunMode::Version, 2, "", "", "", true, DisplayKind::ColourEga},
   };
+  // A file to start with, for the window and the scripted run alike.
+  const struct {
+    std::vector<std::string_view> arguments;
+    RunMode mode;
+  } opening[] = {{{"HERO.img"}, RunMode::Window},
+                 {{"--scale", "3", "sprite.PNG"}, RunMode::Window},
+                 {{"--headless", "--script", "s", "HERO.img", "--no-mouse"}, RunMode::Headless}};
+  for (const auto& c : opening) {
+    const CommandLineParse parse = Parse(c.arguments);
+    ASSERT_TRUE(parse.ok) << parse.error;
+    EXPECT_EQ(parse.commandLine.mode, c.mode);
+    EXPECT_TRUE(parse.commandLine.openPath == "HERO.img" || parse.commandLine.openPath == "sprite.PNG");
+  }
   for (const auto& c : cases) {
     std::string shown;
     for (std::string_view argument : c.arguments) shown += std::string(argument) + " ";
@@ -73,7 +86,7 @@ TEST(CommandLine, RefusesWhatItCannotRun) {
     const char* error;
   } cases[] = {
       {{"--bogus"}, "unknown option --bogus"},
-      {{"picture.img"}, "unexpected argument picture.img"},
+      {{"picture.img", "second.png"}, "unexpected argument second.png"},
       {{"--scale"}, "--scale needs a value"},
       {{"--scale", "0"}, "--scale takes a whole number from 1 to 8, not 0"},
       {{"--scale=9"}, "--scale takes a whole number from 1 to 8, not 9"},
@@ -104,7 +117,7 @@ TEST(CommandLineExecutable, HelpAndVersionPrintAndSucceed) {
   const test::ProcessRun help = test::RunProcess({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.standardError, "");
-  for (const char* part : {"pixmason [--scale N]", "pixmason --headless --script FILE [--shot PNG] [--report FILE]",
+  for (const char* part : {"pixmason [--scale N] [FILE]", "pixmason --headless --script S [--shot PNG] [--report FILE]",
                            "--no-mouse", "--display colour|mono|none", "Exit status", "Ctrl+Z undo", "Ctrl+Y redo",
                            "G fill", "H flip", "V flip", "Ctrl+arrows shift"}) {
     EXPECT_NE(help.standardOutput.find(part), std::string::npos) << part;
@@ -117,7 +130,7 @@ TEST(CommandLineExecutable, AnErrorPrintsOneReasonAndTheUsageLine) {
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(run.standardError,
             "pixmason: --display takes colour, mono or none, not vga\n" + std::string(UsageLine()) + "\n");
-  EXPECT_TRUE(UsageLine().starts_with("usage: pixmason [--scale N] | pixmason --headless --script FILE"));
+  EXPECT_TRUE(UsageLine().starts_with("usage: pixmason [--scale N] [FILE] | pixmason --headless --script S"));
 }
 
 TEST(CommandLineExecutable, TheWindowWithoutADisplaySaysSoInOneLine) {

@@ -6,8 +6,9 @@ namespace pm {
 namespace {
 
 constexpr std::string_view kUsageLine =
-    "usage: pixmason [--scale N] | pixmason --headless --script FILE [--shot PNG] [--report FILE] [--no-mouse] "
-    "[--display colour|mono|none] | pixmason --help | pixmason --version";
+    "usage: pixmason [--scale N] [FILE] | pixmason --headless --script S [--shot PNG] [--report FILE] [--no-mouse] "
+    "[--display colour|mono|none] [FILE] | pixmason convert INPUT OUTPUT [options] | pixmason palette FILE | "
+    "pixmason --help | pixmason --version";
 
 std::optional<int> ParseScale(std::string_view text) {
   if (text.empty() || text.size() > 2) return std::nullopt;
@@ -101,6 +102,8 @@ CommandLineParse ParseCommandLine(std::span<const std::string_view> arguments) {
       line.machine.display = *display;
     } else if (option.starts_with("-")) {
       return Failure("unknown option " + std::string(arguments[i]));
+    } else if (line.openPath.empty()) {
+      line.openPath = std::string(option);
     } else {
       return Failure("unexpected argument " + std::string(option));
     }
@@ -126,15 +129,28 @@ std::string VersionText() { return std::string("pixmason ") + PM_VERSION + "\n";
 std::string HelpText() {
   return "PIXEL MASONRY, an editor for 16-colour EGA sprites.\n"
          "\n"
-         "  pixmason [--scale N]\n"
+         "  pixmason [--scale N] [FILE]\n"
          "      Opens the editor in a window N times 640 x 480 (default 2, at most 8).\n"
          "      Alt+Enter switches between the window and full screen.\n"
          "\n"
-         "  pixmason --headless --script FILE [--shot PNG] [--report FILE]\n"
+         "  pixmason FILE\n"
+         "      Starts with FILE (.img or .png, at most 40 x 30) in the image window's\n"
+         "      top-left corner and the tablet rebuilt from it, as if just loaded.\n"
+         "\n"
+         "  pixmason --headless --script S [--shot PNG] [--report FILE] [FILE]\n"
          "      Runs the whole program with no window and no real time, replaying the\n"
-         "      key and mouse events of FILE ('-' for standard input). --shot writes the\n"
-         "      last graphics page shown as a PNG, --report writes how the run ended\n"
-         "      and the editor's state as 'name: value' lines.\n"
+         "      key and mouse events of the script S ('-' for standard input). --shot\n"
+         "      writes the last graphics page shown as a PNG, --report writes how the\n"
+         "      run ended and the editor's state as 'name: value' lines. As in\n"
+         "      pixmason --headless --script S FILE, FILE is opened at start.\n"
+         "\n"
+         "  pixmason convert INPUT OUTPUT [options]\n"
+         "      Converts between .img, .png and .bas (QuickBASIC or GW-BASIC), with\n"
+         "      transparent sprites and sprite sheets; pixmason convert --help lists\n"
+         "      the options.\n"
+         "\n"
+         "  pixmason palette FILE\n"
+         "      Writes the 16 EGA colours in order as a GIMP (.gpl) or JASC (.pal) palette.\n"
          "\n"
          "  --no-mouse                   the PC has no mouse driver\n"
          "  --display colour|mono|none   what the display answers when asked for an EGA\n"
@@ -147,7 +163,8 @@ std::string HelpText() {
          "right, V flip top to bottom, Ctrl+arrows shift the drawing one cell.\n"
          "\n"
          "Exit status: 0 quit or script ended, 1 fatal error, 2 bad command line or\n"
-         "script, 3 display refused, 4 no display, or a file that cannot be read or written.\n";
+         "script, 3 display refused, 4 no display, or a file that cannot be read, used\n"
+         "or written.\n";
 }
 
 }  // namespace pm

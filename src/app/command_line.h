@@ -19,6 +19,7 @@ struct CommandLine {
   std::string scriptPath;  // "-" is standard input
   std::string shotPath;    // empty: no final screenshot
   std::string reportPath;  // empty: no report
+  std::string openPath;    // a .img or .png to start with; empty: none
   MachineOptions machine;
 };
 

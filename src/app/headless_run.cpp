@@ -32,7 +32,7 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-int RunHeadless(const CommandLine& commandLine) {
+int RunHeadless(const CommandLine& commandLine, const ImageArray& startImage) {
   const std::string scriptName = commandLine.scriptPath == "-" ? "standard input" : commandLine.scriptPath;
   std::string text;
   if (!ReadScriptText(commandLine.scriptPath, text)) {
@@ -45,7 +45,8 @@ int RunHeadless(const CommandLine& commandLine) {
     return exit_status::kBadInput;
   }
 
-  ScriptedSession session(std::move(parse.script), {.machine = commandLine.machine, .console = &std::cerr});
+  ScriptedSession session(std::move(parse.script),
+                          {.machine = commandLine.machine, .console = &std::cerr, .startImage = startImage});
   const SessionReport report = session.Run();
   const ProgramResult& result = report.result;
 

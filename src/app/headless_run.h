@@ -3,12 +3,13 @@
 #pragma once
 
 #include "app/command_line.h"
+#include "files/formats/image_array.h"
 
 namespace pm {
 
 // Reads and parses the whole script first (a bad one is refused with one line
 // on standard error and nothing runs), runs the program on a ScriptedHost,
 // then writes --shot and --report. Returns the exit status.
-int RunHeadless(const CommandLine& commandLine);
+int RunHeadless(const CommandLine& commandLine, const ImageArray& startImage = {});
 
 }  // namespace pm

@@ -190,7 +190,9 @@ int RunConvertCommand(std::span<const std::string_view> arguments) {
   }
   if (const auto failure = Convert(parse.request)) {
     std::cerr << "pixmason convert: " << failure->message << "\n";
-    return failure->badRequest ? exit_status::kBadInput : exit_status::kHostFailed;
+    if (!failure->badRequest) return exit_status::kHostFailed;
+    std::cerr << kConvertUsage << "\n";
+    return exit_status::kBadInput;
   }
   return exit_status::kOk;
 }
@@ -205,9 +207,9 @@ int RunPaletteCommand(std::span<const std::string_view> arguments) {
   }
   if (arguments.size() != 1 || arguments[0].starts_with("-")) {
     std::cerr << "pixmason palette: "
-              << (arguments.empty() ? std::string("palette needs a FILE")
-                                    : arguments.size() > 1 ? "unexpected argument " + std::string(arguments[1])
-                                                           : "unknown option " + std::string(arguments[0]))
+              << (arguments.empty()      ? std::string("palette needs a FILE")
+                  : arguments.size() > 1 ? "unexpected argument " + std::string(arguments[1])
+                                         : "unknown option " + std::string(arguments[0]))
               << "\n"
               << kPaletteUsage << "\n";
     return exit_status::kBadInput;

@@ -1,6 +1,7 @@
 // pixmason: the editor in a window, or the scripted run with --headless.
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/exit_status.h"
 #include "app/headless_run.h"
 #include "app/kit_commands.h"
+#include "app/start_image.h"
 #if PM_HAVE_WINDOW
 #include "app/window_run.h"
 #endif
@@ -28,6 +30,19 @@ int main(int argc, char** argv) {
     return pm::exit_status::kBadInput;
   }
   const pm::CommandLine& commandLine = parse.commandLine;
+  // A file to start with is read before any window opens, so a file that
+  // cannot be used is one line on the terminal and no window at all.
+  pm::ImageArray startImage;
+  if (!commandLine.openPath.empty() &&
+      (commandLine.mode == pm::RunMode::Window || commandLine.mode == pm::RunMode::Headless)) {
+    std::string error;
+    std::optional<pm::ImageArray> image = pm::ReadStartImage(commandLine.openPath, error);
+    if (!image) {
+      std::cerr << error << "\n";
+      return pm::exit_status::kHostFailed;
+    }
+    startImage = std::move(*image);
+  }
   switch (commandLine.mode) {
     case pm::RunMode::Help:
       std::cout << pm::HelpText();
@@ -36,12 +51,12 @@ int main(int argc, char** argv) {
       std::cout << pm::VersionText();
       return pm::exit_status::kOk;
     case pm::RunMode::Headless:
-      return pm::RunHeadless(commandLine);
+      return pm::RunHeadless(commandLine, startImage);
     case pm::RunMode::Window:
       break;
   }
 #if PM_HAVE_WINDOW
-  return pm::RunWindow(commandLine);
+  return pm::RunWindow(commandLine, startImage);
 #else
   std::cerr << "pixmason: this build has no window; run it with --headless --script FILE\n";
   return pm::exit_status::kHostFailed;

@@ -10,6 +10,7 @@ ScriptedSession::ScriptedSession(Script script, SessionOptions options)
       wrapper_(options_.wrapHost ? options_.wrapHost(scripted_) : nullptr),
       program_(wrapper_ ? *wrapper_ : static_cast<Host&>(scripted_), options_.machine) {
   if (options_.onPause) scripted_.OnWaitStart(options_.onPause);
+  program_.editor.startImage = options_.startImage;
 }
 
 SessionReport ScriptedSession::Run() {

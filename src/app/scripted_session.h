@@ -16,6 +16,7 @@
 #include "app/program.h"
 #include "editor/main_loop.h"
 #include "editor/sub_screens.h"
+#include "files/formats/image_array.h"
 #include "platform/host.h"
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
@@ -41,6 +42,8 @@ struct SessionOptions {
   // Screens to put behind F4, F5 and F10 instead of the program's own (a
   // test's stand-ins). Must outlive the run.
   SubScreens* subScreens = nullptr;
+  // The picture the editor starts with (pixmason --headless ... FILE).
+  ImageArray startImage{};
 };
 
 struct SessionReport {

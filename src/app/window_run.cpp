@@ -10,7 +10,7 @@
 
 namespace pm {
 
-int RunWindow(const CommandLine& commandLine) {
+int RunWindow(const CommandLine& commandLine, const ImageArray& startImage) {
   std::string error;
   std::unique_ptr<WindowHost> host = WindowHost::Open(WindowOptions{commandLine.scale}, error);
   if (!host) {
@@ -23,6 +23,7 @@ int RunWindow(const CommandLine& commandLine) {
               << host->Scale() << "\n";
   }
   ProgramRun program(*host, commandLine.machine);
+  program.editor.startImage = startImage;
   return ExitStatusOf(program.Run().exit);
 }
 

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "app/command_line.h"
+#include "files/formats/image_array.h"
 
 namespace pm {
 
 // Opens the window at the scale asked for and runs the program in it until it
 // ends or the window is closed. Without a display it says so in one line on
 // standard error and returns a failing status.
-int RunWindow(const CommandLine& commandLine);
+int RunWindow(const CommandLine& commandLine, const ImageArray& startImage = {});
 
 }  // namespace pm

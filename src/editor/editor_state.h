@@ -80,6 +80,10 @@ struct Editor {
   // whole run and is never cleared. Slots hold whole names; the list shows
   // them cut or padded to 12 characters.
   std::array<std::string, 51> fileNameTable;
+  // A picture given on the command line, at most 40 x 30: start-up puts it
+  // in the image window's top-left corner and rebuilds the tablet from it,
+  // as a load placed at once would. Empty for a start with a blank drawing.
+  ImageArray startImage;
 };
 
 }  // namespace pm

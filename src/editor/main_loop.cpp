@@ -1,5 +1,6 @@
 #include "editor/main_loop.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,17 @@ void RefuseDisplay(Machine& pc) {
   pc.WriteConsole(std::string(kRefusalFirstLine) + "\n" + std::string(kRefusalSecondLine) + "\n");
 }
 
+// The picture of the command line, as a load shows it: into imageBuffer, XOR
+// over the (black) image window, and the tablet rebuilt from the window.
+// imageSaved stays 1: nothing has been changed since the file was written.
+void OpenStartImage(Editor& editor) {
+  ImageArray& buffer = editor.state.imageBuffer;
+  buffer = NewImageBuffer();
+  std::copy(editor.startImage.begin(), editor.startImage.end(), buffer.begin());
+  editor.pc.screen().PutImage(kImageLeft, kImageTop, buffer, PutAction::Xor);
+  PaintTabletFromImageWindow(editor);
+}
+
 void DrawStartScreen(Editor& editor) {
   Screen& screen = editor.pc.screen();
   screen.SetScreen(kGraphicsScreenMode, 0, 0);
@@ -61,8 +73,15 @@ void DrawStartScreen(Editor& editor) {
   BuildCursorSprite(editor.sprites);
   BuildMarkerSprites(editor.sprites);
   DrawPanelFrame(editor);
-  // The very first draw replaces the (black) cell; every later one is XOR.
-  screen.PutImage(editor.state.cursorX, editor.state.cursorY, editor.sprites.cursorSprite, PutAction::Pset);
+  if (!editor.startImage.empty()) {
+    OpenStartImage(editor);
+    // Over a painted cell the crosshair must be XORed, so that moving it
+    // off gives the cell back.
+    ToggleCursor(editor);
+  } else {
+    // The very first draw replaces the (black) cell; every later one is XOR.
+    screen.PutImage(editor.state.cursorX, editor.state.cursorY, editor.sprites.cursorSprite, PutAction::Pset);
+  }
   ShowMainMenu(editor);
 }
 

@@ -62,9 +62,32 @@ struct BasicRun {
   std::string screenOutput;  // what the program printed, errors included
 };
 
-// Numbers `lines` 10, 20, ... and runs them in `directory` as `programName`
-// with no window; -q ends the interpreter on an error too, so a faulty
-// program cannot leave it waiting for input.
+// Runs `program`, a whole numbered program text, in `directory` as
+// `programName` with no window; -q ends the interpreter on an error too, so a
+// faulty program cannot leave it waiting for input. The interpreter gets its
+// own HOME and XDG directories inside `directory`, so nothing of this
+// machine's user settings reaches it.
+inline BasicRun RunNumberedBasic(const std::filesystem::path& directory, const std::string& programName,
+                                 const std::string& program) {
+  std::ofstream(directory / programName, std::ios::binary) << program;
+  const std::filesystem::path home = directory / ".home";
+  std::filesystem::create_directories(home);
+  std::string environment = "HOME=" + ShellQuote(home.string());
+  for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+    environment += std::string(" ") + xdg + "=" + ShellQuote((home / xdg).string());
+    std::filesystem::create_directories(home / xdg);
+  }
+  const std::string outputName = programName + ".out";
+  std::string command = "cd " + ShellQuote(directory.string()) + " && env " + environment + " timeout 60 pcbasic " +
+                        ShellQuote(programName) + " -n -q -o " + ShellQuote(outputName) + " </dev/null >/dev/null 2>&1";
+  BasicRun run;
+  int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.screenOutput = ReadWholeFile(directory / outputName);
+  return run;
+}
+
+// Numbers `lines` 10, 20, ... and runs them as RunNumberedBasic does.
 inline BasicRun RunBasic(const std::filesystem::path& directory, const std::string& programName,
                          const std::vector<std::string>& lines) {
   std::string program;
@@ -73,15 +96,7 @@ inline BasicRun RunBasic(const std::filesystem::path& directory, const std::stri
     program += std::to_string(number) + " " + line + "\r\n";
     number += 10;
   }
-  std::ofstream(directory / programName, std::ios::binary) << program;
-  const std::string outputName = programName + ".out";
-  std::string command = "cd " + ShellQuote(directory.string()) + " && timeout 60 pcbasic " + ShellQuote(programName) +
-                        " -n -q -o " + ShellQuote(outputName) + " </dev/null >/dev/null 2>&1";
-  BasicRun run;
-  int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.screenOutput = ReadWholeFile(directory / outputName);
-  return run;
+  return RunNumberedBasic(directory, programName, program);
 }
 
 // The whole numbers of a text file, in order.

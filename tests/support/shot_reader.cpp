@@ -7,15 +7,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "support/png_files.h"
+
 namespace pm::test {
 namespace {
 
-// The palette a screenshot must carry, written out here rather than taken
-// from the writer, so a wrong colour in the writer cannot go unseen.
-constexpr std::uint32_t kExpectedPalette[kColourCount] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
+// The palette a screenshot must carry.
+constexpr const std::uint32_t (&kExpectedPalette)[kColourCount] = kStandardEgaColours;
 
 struct ShotHeader {
   png_uint_32 width = 0, height = 0;

@@ -72,14 +72,15 @@ std::optional<std::string> DecodeMemoryImage(std::string_view bytes, Picture& pi
   if (bytes.size() < static_cast<std::size_t>(kMemoryImageHeaderBytes)) {
     return "not a memory image: " + std::to_string(bytes.size()) + " bytes, shorter than its 7-byte header";
   }
-  const int length = static_cast<std::uint8_t>(bytes[kLengthOffset]) |
-                     static_cast<std::uint8_t>(bytes[kLengthOffset + 1]) << 8;
+  const int length =
+      static_cast<std::uint8_t>(bytes[kLengthOffset]) | static_cast<std::uint8_t>(bytes[kLengthOffset + 1]) << 8;
   const std::size_t held = bytes.size() - kMemoryImageHeaderBytes;
   if (held < static_cast<std::size_t>(length)) {
     return "its header says " + std::to_string(length) + " data bytes, the file holds " + std::to_string(held);
   }
   ImageArray image(static_cast<std::size_t>(length + 1) / 2, 0);
-  for (int i = 0; i < length; ++i) SetImageByte(image, i, static_cast<std::uint8_t>(bytes[kMemoryImageHeaderBytes + i]));
+  for (int i = 0; i < length; ++i)
+    SetImageByte(image, i, static_cast<std::uint8_t>(bytes[kMemoryImageHeaderBytes + i]));
   if (image.size() < 2) return "its " + std::to_string(length) + " data bytes hold no image header";
   const int width = ImageWidth(image);
   const int height = ImageHeight(image);
@@ -174,6 +175,14 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
   return std::nullopt;
 }
 
+std::optional<std::string> ReadPictureFile(const std::string& path, bool nearest, Picture& picture) {
+  const std::optional<PictureFormat> format = PictureFormatOf(path);
+  if (format != PictureFormat::Png && format != PictureFormat::MemoryImage) return "not a .img or .png file";
+  std::string bytes;
+  if (auto problem = ReadInput(path, bytes)) return problem;
+  return format == PictureFormat::Png ? DecodePng(bytes, nearest, picture) : DecodeMemoryImage(bytes, picture);
+}
+
 std::string MaskImagePath(const std::string& output) {
   const std::size_t dot = output.rfind('.');
   return output.substr(0, dot) + "M" + output.substr(dot);
@@ -188,12 +197,8 @@ std::optional<ConvertFailure> Convert(const ConvertRequest& request) {
   if (!out) return BadRequest(request.output + ": the output must be a .img, .png or .bas file");
   if (auto bad = CheckRequest(request, *in, *out)) return bad;
 
-  std::string bytes;
-  if (auto problem = ReadInput(request.input, bytes)) return BadFile(request.input, *problem);
   Picture picture;
-  const auto problem = *in == PictureFormat::Png ? DecodePng(bytes, request.nearest, picture)
-                                                 : DecodeMemoryImage(bytes, picture);
-  if (problem) return BadFile(request.input, *problem);
+  if (auto problem = ReadPictureFile(request.input, request.nearest, picture)) return BadFile(request.input, *problem);
 
   if (request.maskColour) {
     if (picture.transparent.empty()) picture.transparent.assign(picture.colours.size(), false);
@@ -214,8 +219,7 @@ std::optional<ConvertFailure> Convert(const ConvertRequest& request) {
   }
 
   const FrameSize frame = request.frames.value_or(FrameSize{picture.width, picture.height});
-  if (frame.width <= 0 || frame.height <= 0 || picture.width % frame.width != 0 ||
-      picture.height % frame.height != 0) {
+  if (frame.width <= 0 || frame.height <= 0 || picture.width % frame.width != 0 || picture.height % frame.height != 0) {
     return BadFile(request.input, "a picture of " + Size(picture.width, picture.height) +
                                       " pixels cannot be cut into frames of " + Size(frame.width, frame.height));
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/formats/picture.h"
 #include "files/formats/sprite_program.h"
 
 namespace pm {
@@ -32,7 +33,7 @@ struct ConvertRequest {
   // `framed` is set by Convert from `frames`.
   SpriteProgramOptions program;
   bool programOptionsGiven = false;
-  std::optional<int> maskColour;   // --mask [COLOUR]
+  std::optional<int> maskColour;    // --mask [COLOUR]
   std::optional<FrameSize> frames;  // --frames W,H (a .img or .bas output)
 };
 
@@ -55,6 +56,11 @@ std::optional<ConvertFailure> Convert(const ConvertRequest& request);
 // file beside it, renamed into place once complete. Returns the one line
 // naming the path and the problem, or nothing.
 std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view bytes);
+
+// Reads the picture of a .img or .png file as the converter does (--nearest
+// as `nearest`). Returns why it cannot be used, a short phrase without the
+// file's name, or nothing.
+std::optional<std::string> ReadPictureFile(const std::string& path, bool nearest, Picture& picture);
 
 // The memory image that holds the mask of the .img `output`: "M" added to
 // its name before the extension ("HERO.img" gives "HEROM.img").

@@ -11,8 +11,8 @@ namespace pm {
 namespace {
 
 constexpr std::array<std::string_view, kColourCount> kColourNames = {
-    "black",      "blue",        "green",      "cyan",      "red",           "magenta", "brown",  "light grey",
-    "dark grey",  "light blue",  "light green", "light cyan", "light red", "light magenta", "yellow", "white",
+    "black",     "blue",       "green",       "cyan",       "red",       "magenta",       "brown",  "light grey",
+    "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white",
 };
 
 std::string Triple(const Rgb& colour, const char* format) {

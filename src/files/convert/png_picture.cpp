@@ -54,8 +54,8 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 // Decodes into 8-bit RGBA rows. libpng reports errors by longjmp, so
 // everything it touches is owned by the caller and nothing with a
 // destructor lives in this frame. 0 on success, or a problem.
-const char* DecodeRgba(ReadSource* source, ErrorText* error, std::vector<png_byte>* rgba,
-                       std::vector<png_bytep>* rows, png_uint_32* width, png_uint_32* height) {
+const char* DecodeRgba(ReadSource* source, ErrorText* error, std::vector<png_byte>* rgba, std::vector<png_bytep>* rows,
+                       png_uint_32* width, png_uint_32* height) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, error, KeepError, IgnoreWarning);
   if (png == nullptr) return "out of memory";
   png_infop info = png_create_info_struct(png);
@@ -97,8 +97,8 @@ std::string Hex(const Rgb& colour) {
   return text;
 }
 
-const char* EncodeIndexed(std::string* out, const std::vector<png_byte>* pixels, png_uint_32 width,
-                          png_uint_32 height, int transparentColour) {
+const char* EncodeIndexed(std::string* out, const std::vector<png_byte>* pixels, png_uint_32 width, png_uint_32 height,
+                          int transparentColour) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return "out of memory";
   png_infop info = png_create_info_struct(png);

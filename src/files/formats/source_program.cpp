@@ -32,7 +32,8 @@ std::string PaddedName(std::string_view arrayName) {
 
 }  // namespace
 
-std::string SourceProgramText(const std::string& arrayName, const ImageArray& buffer, int elementCount, int screenMode) {
+std::string SourceProgramText(const std::string& arrayName, const ImageArray& buffer, int elementCount,
+                              int screenMode) {
   if (elementCount < 0 || static_cast<std::size_t>(elementCount) >= buffer.size()) {
     throw std::out_of_range("source program of " + std::to_string(elementCount) + " words for a buffer of " +
                             std::to_string(buffer.size()));

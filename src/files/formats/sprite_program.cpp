@@ -76,12 +76,12 @@ void AddDescription(ProgramLines& lines, const SpriteSheet& sheet, const SpriteP
   const std::string mode = std::to_string(options.screenMode);
   const bool masked = !sheet.masks.empty();
   if (options.framed) {
-    lines.Comment(name + ": " + std::to_string(sheet.frameCount) + (sheet.frameCount == 1 ? " frame of " : " frames of ") +
-                  Size(sheet.frameWidth, sheet.frameHeight) + " pixels for PUT in SCREEN " + mode + ", " +
-                  std::to_string(sheet.frameElements) + " words each");
+    lines.Comment(name + ": " + std::to_string(sheet.frameCount) +
+                  (sheet.frameCount == 1 ? " frame of " : " frames of ") + Size(sheet.frameWidth, sheet.frameHeight) +
+                  " pixels for PUT in SCREEN " + mode + ", " + std::to_string(sheet.frameElements) + " words each");
   } else {
-    lines.Comment(name + ": " + Size(sheet.frameWidth, sheet.frameHeight) + " pixels for PUT in SCREEN " + mode +
-                  ", " + std::to_string(sheet.frameElements) + " words");
+    lines.Comment(name + ": " + Size(sheet.frameWidth, sheet.frameHeight) + " pixels for PUT in SCREEN " + mode + ", " +
+                  std::to_string(sheet.frameElements) + " words");
   }
   if (masked) {
     lines.Comment(MaskArrayName(name) + ": the AND mask of " + (options.framed ? "every frame" : "the image") +
@@ -213,8 +213,8 @@ std::string GwBasicText(const SpriteSheet& sheet, const SpriteProgramOptions& op
   // DATA's first line, which follows the loops.
   const int firstData = lines.NextNumber() + kLineNumberStep * static_cast<int>(arrays.size());
   for (std::size_t a = 0; a < arrays.size(); ++a) {
-    const std::string loop = "FOR I=0 TO " + std::to_string(arrays[a].words.size() - 1) + ":READ " + arrays[a].name +
-                             "(I):NEXT I";
+    const std::string loop =
+        "FOR I=0 TO " + std::to_string(arrays[a].words.size() - 1) + ":READ " + arrays[a].name + "(I):NEXT I";
     lines.Add(a == 0 ? "RESTORE " + std::to_string(firstData) + ":" + loop : loop);
   }
   for (const Array& array : arrays) AddDataLines(lines, array.words);

@@ -1,0 +1,17 @@
+// pixmason FILE: the picture the editor starts with, read and checked before
+// any window opens.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "files/formats/image_array.h"
+
+namespace pm {
+
+// The picture of a .img or .png file, packed, when it fits the image window
+// (at most 40 x 30). Otherwise nothing, with one line for standard error in
+// `error` naming the file and the problem.
+std::optional<ImageArray> ReadStartImage(const std::string& path, std::string& error);
+
+}  // namespace pm

@@ -1,0 +1,265 @@
+// The converter's BASIC programs run in a real GW-BASIC interpreter
+// (PC-BASIC): what they PUT is read back with POINT and must be exactly the
+// picture, over black and, with a mask, over a striped background of every
+// colour.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/pc_basic.h"
+#include "support/pixmason_process.h"
+#include "support/png_files.h"
+#include "support/scratch_directory.h"
+#include "support/shell.h"
+#include "support/whole_file.h"
+
+namespace pm {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HavePcBasic() { return test::FindOnPath("pcbasic") && test::FindOnPath("timeout"); }
+
+struct Sprite {
+  int width;
+  int height;
+  std::vector<int> colours;  // row by row; -1 is transparent (alpha 0)
+};
+
+// Every colour, neighbours differing in several planes at once.
+Sprite EveryColour(int width, int height) {
+  Sprite sprite{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) sprite.colours.push_back((x * 7 + y * 3 + x / 8) % 16);
+  }
+  return sprite;
+}
+
+// An RGBA PNG of the sprite, transparent pixels with alpha 0 (and a colour
+// that is no EGA colour, which must not matter).
+void WriteSpritePng(const std::string& path, const Sprite& sprite) {
+  test::PngSpec spec{sprite.width, sprite.height, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}, {}, {}};
+  for (int colour : sprite.colours) {
+    if (colour < 0) {
+      spec.samples.insert(spec.samples.end(), {0x12, 0x34, 0x56, 0});
+      continue;
+    }
+    const png_color c = test::PngColour(test::kStandardEgaColours[colour]);
+    spec.samples.insert(spec.samples.end(), {c.red, c.green, c.blue, 255});
+  }
+  test::WritePng(path, spec);
+}
+
+// The stripes the masked programs are PUT over: one colour a row, every
+// colour in turn, so each transparent pixel has a background of its own.
+int Stripe(int y) { return (y / 2) % 16; }
+
+// The generated program with a background drawn after its SCREEN line and
+// the rectangle (x, y, w, h) read back with POINT into POINTS.TXT after its
+// last line, then run.
+std::vector<int> RunAndReadBack(const fs::path& dir, const std::string& program, bool stripes, int x, int y, int width,
+                                int height, std::string& output) {
+  std::istringstream lines(program);
+  std::string text;
+  std::string line;
+  int last = 0;
+  while (std::getline(lines, line)) {
+    text += line + "\n";
+    const int number = std::stoi(line);
+    last = number;
+    if (stripes && line.compare(line.find(' ') + 1, 7, "SCREEN ") == 0) {
+      text += std::to_string(number + 5) + " FOR SY=0 TO 349:LINE (0,SY)-(639,SY),(SY\\2) MOD 16:NEXT SY\r\n";
+    }
+  }
+  int number = last + 10;
+  for (const std::string& readback : test::PointReadback(x, y, width, height, 0, "POINTS.TXT")) {
+    text += std::to_string(number) + " " + readback + "\r\n";
+    number += 10;
+  }
+  fs::remove(dir / "POINTS.TXT");
+  const test::BasicRun run = test::RunNumberedBasic(dir, "SHOW.BAS", text);
+  output = run.screenOutput;
+  return test::ReadNumbers(dir / "POINTS.TXT");
+}
+
+// Pixels of -1 (alpha 0) and of `maskColour` must show the stripes, the
+// others their colours.
+testing::AssertionResult Shows(const std::vector<int>& actual, const Sprite& sprite, int top, bool stripes,
+                               int maskColour = -1) {
+  if (actual.size() != sprite.colours.size()) {
+    return testing::AssertionFailure() << actual.size() << " pixels read back, " << sprite.colours.size()
+                                       << " expected";
+  }
+  int differing = 0;
+  std::ostringstream first;
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    const int y = static_cast<int>(i) / sprite.width;
+    const int background = stripes ? Stripe(top + y) : 0;
+    const bool clear = sprite.colours[i] < 0 || sprite.colours[i] == maskColour;
+    const int expected = clear ? background : sprite.colours[i];
+    if (actual[i] == expected) continue;
+    if (differing++ == 0) {
+      first << "first at (" << i % sprite.width << ", " << y << "): " << actual[i] << " instead of " << expected;
+    }
+  }
+  if (differing == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << differing << " pixels differ, " << first.str();
+}
+
+struct ProgramCase {
+  const char* name;
+  Sprite sprite;
+  std::vector<std::string> options;
+  int maskColour;  // -1: no --mask
+};
+
+std::vector<ProgramCase> ProgramCases() {
+  Sprite holes = EveryColour(21, 9);
+  // Transparent by alpha: a column at both edges, one in the middle, and
+  // pixels alone; the mask colour's pixels are transparent besides.
+  for (std::size_t i = 0; i < holes.colours.size(); ++i) {
+    const int x = static_cast<int>(i) % holes.width;
+    if (x == 0 || x == 20 || x == 9 || (i % 5 == 2)) holes.colours[i] = -1;
+  }
+  return {
+      {"gw_full", EveryColour(40, 30), {"--dialect", "gw"}, -1},
+      {"gw_odd_13x7", EveryColour(13, 7), {"--dialect", "gw", "--name", "SPR"}, -1},
+      {"gw_one_pixel", {1, 1, {9}}, {"--dialect", "gw"}, -1},
+      {"gw_wide_17x3_screen7", EveryColour(17, 3), {"--dialect", "gw", "--screen", "7"}, -1},
+      {"gw_screen9_33x5", EveryColour(33, 5), {"--dialect", "gw", "--screen", "9"}, -1},
+      {"gw_large_200x60", EveryColour(200, 60), {"--dialect", "gw"}, -1},
+      {"gw_mask", holes, {"--dialect", "gw", "--mask"}, 0},
+      {"gw_mask_colour5_screen7", holes, {"--dialect", "gw", "--mask", "5", "--screen", "7"}, 5},
+      {"qb_mask", holes, {"--mask", "--name", "HERO%"}, 0},
+  };
+}
+
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
+
+class ConvertedProgramTest : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ConvertedProgramTest, PutsExactlyThePicture) {
+  if (!HavePcBasic()) GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
+  const ProgramCase& c = GetParam();
+  test::ScratchDirectory scratch(std::string("convert_basic_") + c.name, test::ScratchDirectory::Enter::No);
+  const fs::path dir = scratch.Path();
+  WriteSpritePng((dir / "in.png").string(), c.sprite);
+  std::vector<std::string> arguments = {"convert", "in.png", "OUT.BAS"};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  const test::ProcessRun convert = test::RunProcess(arguments, "", dir.string());
+  ASSERT_EQ(convert.exitStatus, 0) << convert.standardError;
+
+  std::string program = test::ReadWholeFile(dir / "OUT.BAS");
+  const bool quickBasic = std::find(c.options.begin(), c.options.end(), "gw") == c.options.end();
+  if (quickBasic) {
+    // The same program with numbers and the declaration GW-BASIC reads.
+    std::string numbered;
+    int number = 10;
+    for (const std::string& line : test::SplitCrLfLines(program)) {
+      numbered += std::to_string(number) + " " + test::ToGwBasicDeclaration(line) + "\r\n";
+      number += 10;
+    }
+    program = numbered;
+  } else {
+    EXPECT_NE(program.find(" DEFINT A-Z\r\n"), std::string::npos);
+  }
+  std::string output;
+  const bool masked = c.maskColour >= 0;
+  const std::vector<int> shown =
+      RunAndReadBack(dir, program, masked, 100, 100, c.sprite.width, c.sprite.height, output);
+  EXPECT_TRUE(Shows(shown, c.sprite, 100, masked, c.maskColour)) << "PC-BASIC printed:\n" << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ConvertedProgramTest, testing::ValuesIn(ProgramCases()),
+                         [](const testing::TestParamInfo<ProgramCase>& c) { return std::string(c.param.name); });
+
+// A sheet of frames: every frame at its place, frame k at 100 + k (W + 4)
+// and on in the next row once a frame would pass the right edge.
+TEST(ConvertedFrames, EveryFrameShowsAtItsPlace) {
+  if (!HavePcBasic()) GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
+  struct Case {
+    const char* name;
+    int frameWidth, frameHeight, across, down;
+    std::vector<std::string> options;
+    int screenWidth;
+  } cases[] = {
+      {"gw_masked_7x5", 7, 5, 30, 2, {"--dialect", "gw", "--mask"}, 640},
+      // 100 + 4 x 130 = 620: four 126-wide frames a row, so the sheet wraps.
+      {"gw_wrapping_126x6", 126, 6, 2, 3, {"--dialect", "gw"}, 640},
+      {"gw_screen7_wrapping_60x4", 60, 4, 4, 2, {"--dialect", "gw", "--screen", "7", "--mask", "3"}, 320},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchDirectory scratch(std::string("convert_frames_") + c.name, test::ScratchDirectory::Enter::No);
+    const fs::path dir = scratch.Path();
+    const bool masked = std::find(c.options.begin(), c.options.end(), "--mask") != c.options.end();
+    const int maskColour = std::find(c.options.begin(), c.options.end(), "3") != c.options.end() ? 3 : 0;
+    // Each frame: its own colour (never the mask colour), its number in
+    // pixels along the top row so frames cannot be confused, and a
+    // transparent pixel at a corner of its own.
+    const int count = c.across * c.down;
+    auto frameColour = [&](int k) { return (k + 1) % 16 == maskColour ? 15 : (k + 1) % 16; };
+    Sprite sheet{c.frameWidth * c.across, c.frameHeight * c.down, {}};
+    sheet.colours.assign(static_cast<std::size_t>(sheet.width) * sheet.height, 0);
+    std::vector<Sprite> frames(count, Sprite{c.frameWidth, c.frameHeight, {}});
+    for (int k = 0; k < count; ++k) {
+      Sprite& frame = frames[k];
+      for (int y = 0; y < c.frameHeight; ++y) {
+        for (int x = 0; x < c.frameWidth; ++x) {
+          int colour = frameColour(k);
+          if (y == 0 && x < c.frameWidth - 1) colour = (x + k) % 2 == 0 ? 14 : 9;
+          if (masked && x == (k % 2) * (c.frameWidth - 1) && y == c.frameHeight - 1) colour = -1;
+          frame.colours.push_back(colour);
+          const int sx = (k % c.across) * c.frameWidth + x;
+          const int sy = (k / c.across) * c.frameHeight + y;
+          sheet.colours[static_cast<std::size_t>(sy) * sheet.width + sx] = colour < 0 ? maskColour : colour;
+        }
+      }
+    }
+    // The mask colour by --mask COLOUR, so the PNG is indexed here.
+    test::PngSpec spec{sheet.width, sheet.height, PNG_COLOR_TYPE_PALETTE, 8, {}, {}, {}};
+    for (std::uint32_t rgb : test::kStandardEgaColours) spec.palette.push_back(test::PngColour(rgb));
+    for (int colour : sheet.colours) spec.samples.push_back(static_cast<std::uint8_t>(colour));
+    test::WritePng((dir / "sheet.png").string(), spec);
+    std::vector<std::string> arguments = {"convert", "sheet.png", "SHEET.BAS", "--frames",
+                                          std::to_string(c.frameWidth) + "," + std::to_string(c.frameHeight)};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const test::ProcessRun convert = test::RunProcess(arguments, "", dir.string());
+    ASSERT_EQ(convert.exitStatus, 0) << convert.standardError;
+    const std::string program = test::ReadWholeFile(dir / "SHEET.BAS");
+
+    // Where frame k must be, worked out here from the rule.
+    std::vector<std::pair<int, int>> places;
+    int x = 100, y = 100;
+    for (int k = 0; k < count; ++k) {
+      if (x + c.frameWidth - 1 > c.screenWidth - 1) {
+        x = 100;
+        y += c.frameHeight + 4;
+      }
+      places.push_back({x, y});
+      x += c.frameWidth + 4;
+    }
+    ASSERT_GT(places.back().second, 100) << "the case should wrap onto a second row";
+    // The whole area the frames cover, read back in one run.
+    const int areaWidth = c.screenWidth - 100;
+    const int areaHeight = places.back().second + c.frameHeight - 100;
+    std::string output;
+    const std::vector<int> area = RunAndReadBack(dir, program, masked, 100, 100, areaWidth, areaHeight, output);
+    ASSERT_EQ(area.size(), static_cast<std::size_t>(areaWidth * areaHeight)) << output;
+    for (int k = 0; k < count; ++k) {
+      std::vector<int> shown;
+      for (int fy = 0; fy < c.frameHeight; ++fy) {
+        for (int fx = 0; fx < c.frameWidth; ++fx) {
+          shown.push_back(area[(places[k].second - 100 + fy) * areaWidth + places[k].first - 100 + fx]);
+        }
+      }
+      EXPECT_TRUE(Shows(shown, frames[k], places[k].second, masked)) << "frame " << k << "\n" << output;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pm

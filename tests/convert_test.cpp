@@ -1,0 +1,397 @@
+// pixmason convert and pixmason palette through the real executable: the
+// files they write against the editor's own saves and against PNG files made
+// and read with libpng, their errors and exit statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/formats/image_array.h"
+#include "files/formats/picture.h"
+#include "support/key_script.h"
+#include "support/pixmason_process.h"
+#include "support/png_files.h"
+#include "support/scratch_directory.h"
+#include "support/whole_file.h"
+
+namespace pm {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Cell;
+using test::CellRect;
+using test::KeyScript;
+
+constexpr int kHeaderBytes = 7;
+
+test::ProcessRun Pixmason(const std::vector<std::string>& arguments, const std::string& directory) {
+  return test::RunProcess(arguments, "", directory);
+}
+
+// The picture held by a memory image file, read by hand: the length word,
+// then the ImageArray at the start of the data.
+Picture ImageFilePicture(const std::string& bytes) {
+  EXPECT_GE(bytes.size(), static_cast<std::size_t>(kHeaderBytes + 4));
+  if (bytes.size() < static_cast<std::size_t>(kHeaderBytes + 4)) return {};
+  ImageArray words((bytes.size() - kHeaderBytes) / 2);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    words[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[kHeaderBytes + 2 * i]) |
+                                         static_cast<std::uint8_t>(bytes[kHeaderBytes + 2 * i + 1]) << 8);
+  }
+  return UnpackImage(words);
+}
+
+// The files of a directory, hidden ones (a temporary file left behind) too.
+std::vector<std::string> FilesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int ColourAt(int x, int y) { return (x * 7 + y * 3 + x / 8) % 16; }
+
+std::vector<Cell> EveryColourCells(const CellRect& area) {
+  std::vector<Cell> cells;
+  for (int row = area.row; row < area.row + area.height; ++row) {
+    for (int column = area.column; column < area.column + area.width; ++column) {
+      if (ColourAt(column, row) != 0) cells.push_back({column, row, ColourAt(column, row)});
+    }
+  }
+  return cells;
+}
+
+// An indexed 8-bit PNG of `colours` with the EGA palette in order.
+test::PngSpec EgaIndexedPng(int width, int height, const std::vector<std::uint8_t>& colours) {
+  test::PngSpec spec{width, height, PNG_COLOR_TYPE_PALETTE, 8, colours, {}, {}};
+  for (std::uint32_t rgb : test::kStandardEgaColours) spec.palette.push_back(test::PngColour(rgb));
+  return spec;
+}
+
+// ---- The editor's own files ----
+
+TEST(Convert, ImageFilesAndProgramsAreTheEditorsOwnBytes) {
+  // A full window and an odd rectangle, saved by the editor with option C.
+  struct Case {
+    const char* name;
+    CellRect rect;
+  } cases[] = {{"FULL", {0, 0, 40, 30}}, {"ODD", {3, 5, 13, 7}}, {"ONE", {9, 9, 1, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchDirectory scratch(std::string("convert_editor_") + c.name, test::ScratchDirectory::Enter::No);
+    const std::string dir = scratch.Path();
+    KeyScript keys;
+    keys.Paint(EveryColourCells({0, 0, 40, 30})).Save(c.rect, "C", c.name);
+    const test::BinaryRun run = test::RunPixmason(keys.Text(), "", dir);
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::string saved = test::ReadWholeFile(dir + "/" + c.name + ".img");
+    const std::string program = test::ReadWholeFile(dir + "/" + c.name + ".bas");
+    ASSERT_FALSE(saved.empty());
+
+    // .img -> .png -> .img gives back the same bytes, and the PNG holds the
+    // drawing's colour numbers as its indices.
+    ASSERT_EQ(Pixmason({"convert", std::string(c.name) + ".img", "pic.png"}, dir).exitStatus, 0);
+    const test::IndexedPng png = test::ReadIndexedPng(dir + "/pic.png");
+    ASSERT_TRUE(png.ok);
+    ASSERT_EQ(png.width, c.rect.width);
+    ASSERT_EQ(png.height, c.rect.height);
+    ASSERT_EQ(png.palette.size(), 16u);
+    for (int k = 0; k < 16; ++k) {
+      const png_color expected = test::PngColour(test::kStandardEgaColours[k]);
+      EXPECT_EQ(png.palette[k].red, expected.red);
+      EXPECT_EQ(png.palette[k].green, expected.green);
+      EXPECT_EQ(png.palette[k].blue, expected.blue);
+    }
+    EXPECT_TRUE(png.trnsAlpha.empty());
+    for (int y = 0; y < png.height; ++y) {
+      for (int x = 0; x < png.width; ++x) {
+        ASSERT_EQ(png.indices[y * png.width + x], ColourAt(c.rect.column + x, c.rect.row + y)) << x << ", " << y;
+      }
+    }
+    ASSERT_EQ(Pixmason({"convert", "pic.png", "BACK.img"}, dir).exitStatus, 0);
+    EXPECT_EQ(test::ReadWholeFile(dir + "/BACK.img"), saved);
+
+    // A PNG drawn elsewhere with the same pixels gives the editor's bytes too.
+    test::WritePng(dir + "/drawn.png", EgaIndexedPng(png.width, png.height, png.indices));
+    ASSERT_EQ(Pixmason({"convert", "drawn.png", "DRAWN.IMG"}, dir).exitStatus, 0);
+    EXPECT_EQ(test::ReadWholeFile(dir + "/DRAWN.IMG"), saved);
+
+    // The QuickBASIC program, from the .img and from the PNG.
+    ASSERT_EQ(Pixmason({"convert", std::string(c.name) + ".img", "FROMIMG.bas"}, dir).exitStatus, 0);
+    EXPECT_EQ(test::ReadWholeFile(dir + "/FROMIMG.bas"), program);
+    ASSERT_EQ(Pixmason({"convert", "drawn.png", "FROMPNG.BAS", "--dialect", "qb", "--name", "IMAGE"}, dir).exitStatus,
+              0);
+    EXPECT_EQ(test::ReadWholeFile(dir + "/FROMPNG.BAS"), program);
+  }
+}
+
+TEST(Convert, AnyPngLibpngReadsComesInAsColourNumbers) {
+  // Six pixels, one row, colours 0 4 6 9 14 15, in every kind of PNG.
+  const std::vector<std::uint8_t> colours = {0, 4, 6, 9, 14, 15};
+  std::vector<std::uint8_t> rgb, rgba, rgb16;
+  for (std::uint8_t c : colours) {
+    const png_color p = test::PngColour(test::kStandardEgaColours[c]);
+    rgb.insert(rgb.end(), {p.red, p.green, p.blue});
+    rgba.insert(rgba.end(), {p.red, p.green, p.blue, 255});
+    rgb16.insert(rgb16.end(), {p.red, p.red, p.green, p.green, p.blue, p.blue});
+  }
+  // A palette in another order: the colour decides, not the index.
+  test::PngSpec shuffled{6, 1, PNG_COLOR_TYPE_PALETTE, 4, {5, 1, 2, 3, 4, 0}, {}, {}};
+  for (std::uint8_t c : {15, 4, 6, 9, 14, 0}) shuffled.palette.push_back(test::PngColour(test::kStandardEgaColours[c]));
+  // Grey: only black, the two greys and white are EGA colours among greys.
+  test::PngSpec grey{4, 1, PNG_COLOR_TYPE_GRAY, 8, {0x00, 0x55, 0xAA, 0xFF}, {}, {}};
+  struct Case {
+    const char* name;
+    test::PngSpec spec;
+    std::vector<std::uint8_t> expected;
+  } cases[] = {
+      {"indexed 8-bit", EgaIndexedPng(6, 1, colours), colours},
+      {"indexed 4-bit, shuffled palette", shuffled, colours},
+      {"RGB", {6, 1, PNG_COLOR_TYPE_RGB, 8, rgb, {}, {}}, colours},
+      {"RGBA", {6, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, rgba, {}, {}}, colours},
+      {"RGB 16-bit", {6, 1, PNG_COLOR_TYPE_RGB, 16, rgb16, {}, {}}, colours},
+      {"grey", grey, {0, 8, 7, 15}},
+  };
+  test::ScratchDirectory scratch("convert_png_kinds", test::ScratchDirectory::Enter::No);
+  for (const Case& c : cases) {
+    test::WritePng(scratch.Path() + "/in.png", c.spec);
+    const test::ProcessRun run = Pixmason({"convert", "in.png", "OUT.img"}, scratch.Path());
+    ASSERT_EQ(run.exitStatus, 0) << c.name << ": " << run.standardError;
+    const Picture picture = ImageFilePicture(test::ReadWholeFile(scratch.Path() + "/OUT.img"));
+    EXPECT_EQ(picture.colours, c.expected) << c.name;
+  }
+}
+
+TEST(Convert, ColoursOutsideTheEgaAreRefusedOrMappedToTheNearest) {
+  test::ScratchDirectory scratch("convert_nearest", test::ScratchDirectory::Enter::No);
+  const std::string dir = scratch.Path();
+  // Pixel 0 is an EGA colour; pixel 2, the first that is not, names the error.
+  struct Pixel {
+    std::uint8_t red, green, blue;
+    int nearest;
+  } pixels[] = {
+      {0x00, 0x00, 0xAA, 1}, {0x00, 0xAA, 0x00, 2}, {0xA0, 0x10, 0x10, 4},  {0xF0, 0xF0, 0xF0, 15},
+      {0x60, 0x60, 0x60, 8}, {0xB0, 0x60, 0x08, 6}, {0x40, 0xF0, 0xF0, 11}, {0x10, 0x10, 0x10, 0},
+  };
+  test::PngSpec spec{4, 2, PNG_COLOR_TYPE_RGB, 8, {}, {}, {}};
+  for (const Pixel& p : pixels) spec.samples.insert(spec.samples.end(), {p.red, p.green, p.blue});
+  test::WritePng(dir + "/odd.png", spec);
+
+  const test::ProcessRun refused = Pixmason({"convert", "odd.png", "ODD.img"}, dir);
+  EXPECT_EQ(refused.exitStatus, 4);
+  EXPECT_EQ(refused.standardError,
+            "pixmason convert: odd.png: the pixel at (2, 0) has the colour #A01010, which is not one of the 16 EGA "
+            "colours (--nearest maps it to the nearest)\n");
+  EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"odd.png"});
+
+  const test::ProcessRun mapped = Pixmason({"convert", "odd.png", "ODD.img", "--nearest"}, dir);
+  ASSERT_EQ(mapped.exitStatus, 0) << mapped.standardError;
+  const Picture picture = ImageFilePicture(test::ReadWholeFile(dir + "/ODD.img"));
+  ASSERT_EQ(picture.colours.size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(picture.colours[i], pixels[i].nearest) << "pixel " << i;
+}
+
+TEST(Convert, ScaledPngRepeatsEachPixel) {
+  test::ScratchDirectory scratch("convert_scale", test::ScratchDirectory::Enter::No);
+  const std::string dir = scratch.Path();
+  const std::vector<std::uint8_t> colours = {1, 2, 3, 12, 13, 14};
+  test::WritePng(dir + "/in.png", EgaIndexedPng(3, 2, colours));
+  ASSERT_EQ(Pixmason({"convert", "in.png", "big.png", "--scale=5"}, dir).exitStatus, 0);
+  const test::IndexedPng big = test::ReadIndexedPng(dir + "/big.png");
+  ASSERT_EQ(big.width, 15);
+  ASSERT_EQ(big.height, 10);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 15; ++x) ASSERT_EQ(big.indices[y * 15 + x], colours[(y / 5) * 3 + x / 5]) << x << ", " << y;
+  }
+}
+
+// ---- Transparency ----
+
+TEST(Convert, MaskedImageFileGetsItsMaskBesideIt) {
+  test::ScratchDirectory scratch("convert_mask_img", test::ScratchDirectory::Enter::No);
+  const std::string dir = scratch.Path();
+  // RGBA: alpha 0 makes a pixel transparent whatever its colour; colour 5
+  // is the mask colour too.
+  const std::vector<std::uint32_t> rgb = {0xFF5555, 0xAA00AA, 0x123456, 0x000000,
+                                          0xFFFFFF, 0xAA00AA, 0x00AA00, 0x555555};
+  const std::vector<std::uint8_t> alpha = {255, 255, 0, 255, 0, 255, 255, 255};
+  test::PngSpec spec{4, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}, {}, {}};
+  for (std::size_t i = 0; i < rgb.size(); ++i) {
+    const png_color p = test::PngColour(rgb[i]);
+    spec.samples.insert(spec.samples.end(), {p.red, p.green, p.blue, alpha[i]});
+  }
+  test::WritePng(dir + "/hero.png", spec);
+  const test::ProcessRun run = Pixmason({"convert", "hero.png", "HERO.img", "--mask", "5"}, dir);
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"HERO.img", "HEROM.img", "hero.png"}));
+  const Picture sprite = ImageFilePicture(test::ReadWholeFile(dir + "/HERO.img"));
+  const Picture mask = ImageFilePicture(test::ReadWholeFile(dir + "/HEROM.img"));
+  EXPECT_EQ(sprite.colours, (std::vector<std::uint8_t>{12, 0, 0, 0, 0, 0, 2, 8}));
+  EXPECT_EQ(mask.colours, (std::vector<std::uint8_t>{0, 15, 15, 0, 15, 15, 0, 0}));
+  // Both are memory images as the editor writes them: 4 N data bytes.
+  const int elements = ImageArrayElements(4, 2);
+  EXPECT_EQ(test::ReadWholeFile(dir + "/HEROM.img").size(), static_cast<std::size_t>(kHeaderBytes + 4 * elements));
+
+  // As a PNG the transparent pixels carry the mask colour, which tRNS makes
+  // transparent; the other colours stay opaque.
+  ASSERT_EQ(Pixmason({"convert", "hero.png", "clear.png", "--mask=5"}, dir).exitStatus, 0);
+  const test::IndexedPng png = test::ReadIndexedPng(dir + "/clear.png");
+  EXPECT_EQ(png.indices, (std::vector<std::uint8_t>{12, 5, 5, 0, 5, 5, 2, 8}));
+  EXPECT_EQ(png.trnsAlpha, (std::vector<std::uint8_t>{255, 255, 255, 255, 255, 0}));
+
+  // Without --mask a fully transparent pixel is colour 0 and nothing is
+  // transparent.
+  ASSERT_EQ(Pixmason({"convert", "hero.png", "plain.png", "--nearest"}, dir).exitStatus, 0);
+  const test::IndexedPng plain = test::ReadIndexedPng(dir + "/plain.png");
+  EXPECT_EQ(plain.indices, (std::vector<std::uint8_t>{12, 5, 0, 0, 0, 5, 2, 8}));
+  EXPECT_TRUE(plain.trnsAlpha.empty());
+}
+
+TEST(Convert, FramesGoIntoOneImageFileOneAfterAnother) {
+  test::ScratchDirectory scratch("convert_frames_img", test::ScratchDirectory::Enter::No);
+  const std::string dir = scratch.Path();
+  // 3 x 1 frames of 3 x 2: frame k is colour k + 1 with its top-left pixel 0.
+  std::vector<std::uint8_t> colours;
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 9; ++x) colours.push_back(x % 3 == 0 && y == 0 ? 0 : static_cast<std::uint8_t>(x / 3 + 1));
+  }
+  test::WritePng(dir + "/walk.png", EgaIndexedPng(9, 2, colours));
+  ASSERT_EQ(Pixmason({"convert", "walk.png", "WALK.img", "--frames", "3,2", "--mask"}, dir).exitStatus, 0);
+  const std::string bytes = test::ReadWholeFile(dir + "/WALK.img");
+  const int frameElements = ImageArrayElements(3, 2);
+  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kHeaderBytes + 4 * 3 * frameElements));
+  ImageArray words((bytes.size() - kHeaderBytes) / 2);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    words[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[kHeaderBytes + 2 * i]) |
+                                         static_cast<std::uint8_t>(bytes[kHeaderBytes + 2 * i + 1]) << 8);
+  }
+  for (int k = 0; k < 3; ++k) {
+    const Picture frame = UnpackImage(words, k * frameElements);
+    const auto c = static_cast<std::uint8_t>(k + 1);
+    EXPECT_EQ(frame.colours, (std::vector<std::uint8_t>{0, c, c, c, c, c})) << "frame " << k;
+  }
+  const Picture firstMask = ImageFilePicture(test::ReadWholeFile(dir + "/WALKM.img"));
+  EXPECT_EQ(firstMask.colours, (std::vector<std::uint8_t>{15, 0, 0, 0, 0, 0}));
+}
+
+// ---- Errors ----
+
+TEST(Convert, ErrorsAreOneLineNamingTheFileAndLeaveNothingBehind) {
+  test::ScratchDirectory scratch("convert_errors", test::ScratchDirectory::Enter::No);
+  const std::string dir = scratch.Path();
+  test::WritePng(dir + "/small.png", EgaIndexedPng(6, 4, std::vector<std::uint8_t>(24, 3)));
+  test::WritePng(dir + "/screen.png", EgaIndexedPng(640, 350, std::vector<std::uint8_t>(640 * 350, 1)));
+  test::WritePng(dir + "/wide.png", EgaIndexedPng(641, 1, std::vector<std::uint8_t>(641, 1)));
+  test::WriteWholeFile(dir + "/short.img", std::string("\xFD\x3C\x1F\0\0\x10\0\x01\0", 9));
+  test::WriteWholeFile(dir + "/text.png", "not a picture\n");
+  const std::vector<std::string> before = FilesIn(dir);
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;  // what the one line holds
+  } cases[] = {
+      {{"missing.png", "OUT.img"}, 4, "missing.png: cannot be read: No such file or directory"},
+      {{"text.png", "OUT.img"}, 4, "text.png: not a PNG file"},
+      {{"short.img", "OUT.png"}, 4, "short.img: its header says 16 data bytes, the file holds 2"},
+      {{"wide.png", "OUT.png"}, 4, "wide.png: a picture of 641 x 1 pixels, larger than 640 x 350"},
+      {{"screen.png", "OUT.img"}, 4, "OUT.img: an array of 56002 words does not fit a memory image"},
+      {{"screen.png", "OUT.bas"}, 4, "OUT.bas: its array would take 56002 words"},
+      {{"small.png", "OUT.img", "--frames", "4,4"},
+       4,
+       "small.png: a picture of 6 x 4 pixels cannot be cut into frames of 4 x 4"},
+      {{"small.png", "small.png/OUT.img"}, 4, "small.png/OUT.img: cannot be written"},
+      {{"small.png", "OUT.gif"}, 2, "OUT.gif: the output must be a .img, .png or .bas file"},
+      {{"small.bas", "OUT.img"}, 2, "small.bas: the input must be a .img or .png file"},
+      {{"small.png"}, 2, "convert needs an INPUT and an OUTPUT file"},
+      {{"small.png", "OUT.png", "--scale", "17"}, 2, "--scale takes a whole number from 1 to 16, not 17"},
+      {{"small.png", "OUT.img", "--scale", "2"}, 2, "--scale is for a .png output"},
+      {{"small.png", "OUT.png", "--dialect", "gw"}, 2, "--dialect, --name and --screen are for a .bas output"},
+      {{"small.png", "OUT.bas", "--dialect", "c64"}, 2, "--dialect takes qb or gw, not c64"},
+      {{"small.png", "OUT.bas", "--screen", "8"}, 2, "--screen takes 7 or 9, not 8"},
+      {{"small.png", "OUT.bas", "--name", "PRINT"}, 2, "the array name PRINT cannot be used in QuickBASIC"},
+      {{"small.png", "OUT.bas", "--name", "LOOP", "--dialect", "gw", "--mask"}, 0, ""},
+      {{"small.png", "OUT.bas", "--name", "LOOP"}, 2, "the array name LOOP cannot be used in QuickBASIC"},
+      {{"small.png", "OUT.bas", "--mask", "16"}, 2, "--mask takes a colour number from 0 to 15, not 16"},
+      {{"small.png", "OUT.png", "--frames", "3,2"}, 2, "--frames is for a .img or .bas output"},
+      {{"small.png", "OUT.bas", "--frames", "3x2"}, 2, "--frames takes a width and a height in pixels"},
+      {{"small.img", "OUT.bas", "--nearest"}, 2, "--nearest is for a .png input"},
+      {{"small.png", "OUT.bas", "--colour"}, 2, "unknown option --colour"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"convert"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const test::ProcessRun run = Pixmason(arguments, dir);
+    const std::string line = c.arguments.empty() ? "" : c.arguments[0] + " -> " + c.arguments.back();
+    EXPECT_EQ(run.exitStatus, c.status) << line << ": " << run.standardError;
+    if (c.status == 0) {
+      fs::remove(dir + "/OUT.bas");
+      continue;
+    }
+    const std::string first = run.standardError.substr(0, run.standardError.find('\n'));
+    EXPECT_EQ(first.find("pixmason convert: " + c.message), 0u) << line << ": " << run.standardError;
+    // One line for a file, that line and the usage for a command line.
+    const auto lines = std::count(run.standardError.begin(), run.standardError.end(), '\n');
+    EXPECT_EQ(lines, c.status == 2 ? 2 : 1) << line << ": " << run.standardError;
+    EXPECT_EQ(FilesIn(dir), before) << line;
+  }
+}
+
+TEST(Convert, HelpListsEveryOptionWithAnExample) {
+  const test::ProcessRun run = Pixmason({"convert", "--help"}, ".");
+  EXPECT_EQ(run.exitStatus, 0);
+  for (const std::string option : {"--scale", "--nearest", "--dialect", "--name", "--screen", "--mask", "--frames"}) {
+    bool example = false;
+    std::size_t start = 0;
+    while (start < run.standardOutput.size()) {
+      const std::size_t end = run.standardOutput.find('\n', start);
+      const std::string line = run.standardOutput.substr(start, end - start);
+      if (line.find("pixmason convert ") != std::string::npos && line.find(option) != std::string::npos) {
+        example = true;
+      }
+      start = end == std::string::npos ? run.standardOutput.size() : end + 1;
+    }
+    EXPECT_TRUE(example) << "no example of " << option << " in:\n" << run.standardOutput;
+  }
+  const test::ProcessRun main = Pixmason({"--help"}, ".");
+  for (const char* word : {"pixmason convert", "pixmason palette", "pixmason FILE", "--headless --script S FILE"}) {
+    EXPECT_NE(main.standardOutput.find(word), std::string::npos) << word << " not in pixmason --help";
+  }
+}
+
+// ---- Palettes ----
+
+TEST(Palette, GimpAndJascFilesHoldTheSixteenColoursInOrder) {
+  test::ScratchDirectory scratch("palette_files", test::ScratchDirectory::Enter::No);
+  const std::string dir = scratch.Path();
+  ASSERT_EQ(Pixmason({"palette", "ega.gpl"}, dir).exitStatus, 0);
+  ASSERT_EQ(Pixmason({"palette", "EGA.PAL"}, dir).exitStatus, 0);
+  std::string gimp = "GIMP Palette\nName: EGA 16 colours\nColumns: 8\n#\n";
+  std::string jasc = "JASC-PAL\r\n0100\r\n16\r\n";
+  const char* names[] = {"black",     "blue",          "green",     "cyan",       "red",         "magenta",
+                         "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
+                         "light red", "light magenta", "yellow",    "white"};
+  for (int k = 0; k < 16; ++k) {
+    const png_color c = test::PngColour(test::kStandardEgaColours[k]);
+    char line[64];
+    std::snprintf(line, sizeof line, "%3d %3d %3d\t%d %s\n", c.red, c.green, c.blue, k, names[k]);
+    gimp += line;
+    std::snprintf(line, sizeof line, "%d %d %d\r\n", c.red, c.green, c.blue);
+    jasc += line;
+  }
+  EXPECT_EQ(test::ReadWholeFile(dir + "/ega.gpl"), gimp);
+  EXPECT_EQ(test::ReadWholeFile(dir + "/EGA.PAL"), jasc);
+
+  const test::ProcessRun wrong = Pixmason({"palette", "ega.act"}, dir);
+  EXPECT_EQ(wrong.exitStatus, 2);
+  EXPECT_EQ(
+      wrong.standardError.find("pixmason palette: ega.act: the palette file must end in .gpl (GIMP) or .pal (JASC)"),
+      0u);
+  const test::ProcessRun missing = Pixmason({"palette", "no/such/dir/ega.gpl"}, dir);
+  EXPECT_EQ(missing.exitStatus, 4);
+  EXPECT_EQ(missing.standardError.find("pixmason palette: no/such/dir/ega.gpl: cannot be written"), 0u);
+  EXPECT_EQ(Pixmason({"palette"}, dir).exitStatus, 2);
+}
+
+}  // namespace
+}  // namespace pm

@@ -1,0 +1,190 @@
+// The converter's layouts and programs: frames and masks in one array, where
+// the program PUTs each frame, the names BASIC takes, and the exact text of
+// the GW-BASIC program. What the programs show is judged by a real BASIC in
+// convert_basic_test.cpp.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/formats/basic_identifier.h"
+#include "files/formats/image_array.h"
+#include "files/formats/picture.h"
+#include "files/formats/source_program.h"
+#include "files/formats/sprite_program.h"
+#include "files/formats/sprite_sheet.h"
+
+namespace pm {
+namespace {
+
+Picture PictureOf(int width, int height, int (*colourOf)(int x, int y)) {
+  Picture picture;
+  picture.width = width;
+  picture.height = height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) picture.colours.push_back(static_cast<std::uint8_t>(colourOf(x, y)));
+  }
+  return picture;
+}
+
+TEST(Picture, UnpacksWhatPackImageMade) {
+  struct Case {
+    int width, height;
+  } cases[] = {{1, 1}, {7, 3}, {8, 2}, {9, 5}, {17, 4}, {40, 30}};
+  for (const Case& c : cases) {
+    const Picture picture = PictureOf(c.width, c.height, [](int x, int y) { return (x * 5 + y * 3 + x / 7) % 16; });
+    const Picture back = UnpackImage(PackImage(c.width, c.height, picture.colours));
+    EXPECT_EQ(back.width, c.width);
+    EXPECT_EQ(back.height, c.height);
+    EXPECT_EQ(back.colours, picture.colours) << c.width << " x " << c.height;
+  }
+}
+
+TEST(SpriteSheet, FramesFollowOneAnotherLeftToRightThenTopToBottom) {
+  // 3 x 2 frames of 5 x 4, each frame filled with its own number.
+  const Picture picture = PictureOf(15, 8, [](int x, int y) { return x / 5 + 3 * (y / 4) + 1; });
+  const SpriteSheet sheet = LayOutSpriteSheet(picture, 5, 4, false);
+  ASSERT_EQ(sheet.frameCount, 6);
+  EXPECT_EQ(sheet.frameElements, ImageArrayElements(5, 4));
+  EXPECT_TRUE(sheet.masks.empty());
+  ASSERT_EQ(sheet.sprites.size(), static_cast<std::size_t>(6 * sheet.frameElements));
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(sheet.frameStarts[k], k * sheet.frameElements);
+    const Picture frame = UnpackImage(sheet.sprites, sheet.frameStarts[k]);
+    EXPECT_EQ(frame.width, 5);
+    EXPECT_EQ(frame.height, 4);
+    EXPECT_EQ(frame.colours, std::vector<std::uint8_t>(20, static_cast<std::uint8_t>(k + 1))) << "frame " << k;
+  }
+  EXPECT_THROW(LayOutSpriteSheet(picture, 4, 4, false), std::invalid_argument);
+}
+
+TEST(SpriteSheet, MaskKeepsTheBackgroundOnlyUnderTransparentPixels) {
+  Picture picture = PictureOf(10, 3, [](int x, int y) { return (x + y) % 16; });
+  picture.transparent.assign(picture.colours.size(), false);
+  for (int i : {0, 4, 9, 13, 25}) picture.transparent[i] = true;
+  const SpriteSheet sheet = LayOutSpriteSheet(picture, 10, 3, true);
+  const Picture sprite = UnpackImage(sheet.sprites);
+  const Picture mask = UnpackImage(sheet.masks);
+  for (std::size_t i = 0; i < picture.colours.size(); ++i) {
+    const bool clear = picture.transparent[i];
+    EXPECT_EQ(sprite.colours[i], clear ? 0 : picture.colours[i]) << "pixel " << i;
+    EXPECT_EQ(mask.colours[i], clear ? 15 : 0) << "pixel " << i;
+  }
+  // The padding bits past pixel 10 of each plane-row stay clear in both.
+  EXPECT_EQ(ImageByte(sheet.masks, 4 + 1), 0x80 >> 1) << "row 0, plane 0, pixels 8 and 9: 9 is transparent";
+}
+
+TEST(SpriteProgram, PlacesFramesSideBySideAndWrapsAtTheRightEdge) {
+  struct Case {
+    const char* name;
+    int width, height, frames, screen;
+    std::vector<FramePlace> expected;
+  } cases[] = {
+      {"one row", 16, 10, 3, 9, {{100, 100}, {120, 100}, {140, 100}}},
+      // 100 + 4 x 130 = 620; a fifth frame would end at 749.
+      {"wraps", 126, 10, 6, 9, {{100, 100}, {230, 100}, {360, 100}, {490, 100}, {100, 114}, {230, 114}}},
+      // Last column 639 exactly: frame 3 ends at 100 + 3 x 135 + 130 = 635 (fits), frame 4 would not.
+      {"to the edge", 131, 5, 5, 9, {{100, 100}, {235, 100}, {370, 100}, {505, 100}, {100, 109}}},
+      // SCREEN 7 is 320 wide: two 100-pixel frames per row, and the third row would pass y = 199.
+      {"screen 7", 100, 40, 6, 7, {{100, 100}, {204, 100}, {100, 144}, {204, 144}}},
+      // Too wide for (100,100): from the corner.
+      {"from the corner", 600, 20, 2, 9, {{0, 0}, {0, 24}}},
+      {"does not fit", 400, 30, 1, 7, {}},
+  };
+  for (const Case& c : cases) {
+    SpriteSheet sheet;
+    sheet.frameWidth = c.width;
+    sheet.frameHeight = c.height;
+    sheet.frameCount = c.frames;
+    const std::vector<FramePlace> places = PlaceFrames(sheet, c.screen);
+    ASSERT_EQ(places.size(), c.expected.size()) << c.name;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+      EXPECT_EQ(places[k].x, c.expected[k].x) << c.name << ", frame " << k;
+      EXPECT_EQ(places[k].y, c.expected[k].y) << c.name << ", frame " << k;
+    }
+  }
+}
+
+TEST(SpriteProgram, GwBasicProgramLineByLine) {
+  // The 2 x 2 square of colour 15: words 2, 2 and four of 0xC0C0.
+  const Picture white = PictureOf(2, 2, [](int, int) { return 15; });
+  SpriteProgramOptions options;
+  options.dialect = BasicDialect::GwBasic;
+  EXPECT_EQ(SpriteProgramText(LayOutSpriteSheet(white, 2, 2, false), options),
+            "10 ' IMAGE: 2 x 2 pixels for PUT in SCREEN 9, 6 words\r\n"
+            "20 DEFINT A-Z\r\n"
+            "30 DIM IMAGE(5)\r\n"
+            "40 RESTORE 50:FOR I=0 TO 5:READ IMAGE(I):NEXT I\r\n"
+            "50 DATA 2,2,-16192,-16192,-16192,-16192\r\n"
+            "60 SCREEN 9\r\n"
+            "70 PUT (100,100),IMAGE\r\n");
+}
+
+TEST(SpriteProgram, QuickBasicWithoutMaskOrFramesIsTheEditorsOwnProgram) {
+  const Picture picture = PictureOf(13, 7, [](int x, int y) { return (x * 3 + y) % 16; });
+  const SpriteSheet sheet = LayOutSpriteSheet(picture, 13, 7, false);
+  ImageArray buffer = NewImageBuffer();
+  std::copy(sheet.sprites.begin(), sheet.sprites.end(), buffer.begin());
+  for (const char* name : {"IMAGE", "HERO%", "A"}) {
+    SpriteProgramOptions options;
+    options.arrayName = name;
+    EXPECT_EQ(SpriteProgramText(sheet, options),
+              SourceProgramText(name, buffer, static_cast<int>(sheet.sprites.size())))
+        << name;
+  }
+}
+
+TEST(SpriteProgram, RefusesWhatBasicCannotHold) {
+  SpriteProgramOptions gw;
+  gw.dialect = BasicDialect::GwBasic;
+  SpriteSheet tooWide;
+  tooWide.frameWidth = 330;
+  tooWide.frameHeight = 10;
+  tooWide.frameCount = 1;
+  tooWide.frameElements = ImageArrayElements(330, 10);
+  tooWide.sprites.assign(static_cast<std::size_t>(tooWide.frameElements), 0);
+  gw.screenMode = 7;
+  EXPECT_TRUE(SpriteProgramProblem(tooWide, gw));
+  gw.screenMode = 9;
+  EXPECT_FALSE(SpriteProgramProblem(tooWide, gw));
+  // 640 x 350 takes 56,002 words: no BASIC array holds it.
+  const Picture screen = PictureOf(640, 350, [](int, int) { return 1; });
+  const SpriteSheet whole = LayOutSpriteSheet(screen, 640, 350, false);
+  EXPECT_TRUE(SpriteProgramProblem(whole, SpriteProgramOptions{}));
+}
+
+TEST(BasicIdentifier, NamesEachDialectTakes) {
+  struct Case {
+    const char* name;
+    bool quickBasic, gwBasic;
+  } cases[] = {
+      {"IMAGE", true, true},
+      {"hero", true, true},
+      {"A", true, true},
+      {"SPR.1", true, true},
+      {"IMG%", true, true},
+      {"TOTAL", true, true},
+      {"", false, false},
+      {"1UP", false, false},
+      {"MY-SPRITE", false, false},
+      {"SPR$", false, false},
+      {"HERO%%", false, false},
+      {"PRINT", false, false},
+      {"screen", false, false},
+      {"FNX", false, false},
+      {"LOOP", false, true},
+      {"INTEGER", false, true},
+      {"DO", false, true},
+      {"A234567890123456789012345678901234567890", true, true},
+      {"A2345678901234567890123456789012345678901", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(!BasicNameProblem(c.name, BasicDialect::QuickBasic), c.quickBasic) << c.name;
+    EXPECT_EQ(!BasicNameProblem(c.name, BasicDialect::GwBasic), c.gwBasic) << c.name;
+  }
+  EXPECT_EQ(DerivedBasicName("IMAGE", "MASK"), "IMAGEMASK");
+  EXPECT_EQ(DerivedBasicName("IMG%", "MASK"), "IMGMASK%");
+}
+
+}  // namespace
+}  // namespace pm

@@ -1,0 +1,135 @@
+// pixmason FILE and pixmason --headless --script S FILE: the editor starts
+// with the picture in the image window's top-left corner and the tablet
+// rebuilt from it, counting as saved; a file that cannot be used is one line
+// and exit status 4 before anything opens.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/work_area.h"
+#include "support/key_script.h"
+#include "support/page_checks.h"
+#include "support/pixmason_process.h"
+#include "support/png_files.h"
+#include "support/scratch_directory.h"
+#include "support/shot_reader.h"
+#include "support/whole_file.h"
+
+namespace pm {
+namespace {
+
+using test::Cell;
+using test::KeyScript;
+
+int ColourAt(int x, int y) { return (x * 5 + y * 3 + x / 8) % 16; }
+
+// Every tablet cell and image-window pixel shows `colourAt`, the crosshair
+// on cell (0, 0) XORed over its colour.
+testing::AssertionResult ShowsDrawing(const Page& page, int width, int height) {
+  for (int row = 0; row < kTabletRows; ++row) {
+    for (int column = 0; column < kTabletColumns; ++column) {
+      const int expected = column < width && row < height ? ColourAt(column, row) : 0;
+      if (test::ImageWindowPixel(page, column, row) != expected) {
+        return testing::AssertionFailure() << "image window (" << column << ", " << row << ") is "
+                                           << test::ImageWindowPixel(page, column, row) << ", expected " << expected;
+      }
+      const int x = 10 * column + 1;
+      const int y = 10 * row + 1;
+      const testing::AssertionResult cell = column == 0 && row == 0
+                                                ? test::ShowsCrosshair(page, x, y, expected)
+                                                : test::FilledWith(page, x, y, x + 8, y + 8, expected);
+      if (!cell) return cell;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(OpenFile, StartsWithTheEditorsOwnImageAndSavesItBackUnchanged) {
+  test::ScratchDirectory scratch("open_file_img", test::ScratchDirectory::Enter::No);
+  const std::string dir = scratch.Path();
+  std::vector<Cell> cells;
+  for (int row = 0; row < 30; ++row) {
+    for (int column = 0; column < 40; ++column) {
+      if (ColourAt(column, row) != 0) cells.push_back({column, row, ColourAt(column, row)});
+    }
+  }
+  KeyScript draw;
+  draw.Paint(cells).Save({}, "A", "FULL");
+  ASSERT_EQ(test::RunPixmason(draw.Text(), "", dir).exitStatus, 0);
+  const std::string saved = test::ReadWholeFile(dir + "/FULL.img");
+  ASSERT_EQ(saved.size(), 1215u);
+
+  // Straight to the menu: nothing unsaved, so F4 leaves without a question.
+  const std::string keys = "shot:" + dir + "/start.png F10 F2 Esc \"A\" \"AGAIN\" Enter Esc F10 F4";
+  test::BinaryRun run = test::RunPixmason(keys, "FULL.img", dir);
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.report["exit"], "quit");
+  EXPECT_EQ(run.report["beeps"], "0");
+  EXPECT_TRUE(ShowsDrawing(test::ReadShot(dir + "/start.png"), 40, 30));
+  EXPECT_EQ(test::ReadWholeFile(dir + "/AGAIN.img"), saved);
+}
+
+TEST(OpenFile, SmallerPicturesStandInTheTopLeftCorner) {
+  struct Case {
+    const char* name;
+    int width, height;
+  } cases[] = {{"odd", 13, 7}, {"one", 1, 1}, {"column", 1, 30}, {"row", 40, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchDirectory scratch(std::string("open_file_") + c.name, test::ScratchDirectory::Enter::No);
+    const std::string dir = scratch.Path();
+    test::PngSpec spec{c.width, c.height, PNG_COLOR_TYPE_PALETTE, 8, {}, {}, {}};
+    for (std::uint32_t rgb : test::kStandardEgaColours) spec.palette.push_back(test::PngColour(rgb));
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) spec.samples.push_back(static_cast<std::uint8_t>(ColourAt(x, y)));
+    }
+    test::WritePng(dir + "/sprite.png", spec);
+    // An empty script: the run ends at the first key it waits for.
+    test::BinaryRun run = test::RunPixmason("", "sprite.png", dir);
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    ASSERT_TRUE(run.haveShot);
+    EXPECT_TRUE(ShowsDrawing(run.shot, c.width, c.height));
+    EXPECT_EQ(run.report["imageSaved"], "1");
+    EXPECT_EQ(run.report["cropLeft"], "999");
+    EXPECT_EQ(run.report["cropRight"], "0");
+  }
+}
+
+TEST(OpenFile, AFileThatCannotBeUsedIsOneLineAndNothingOpens) {
+  test::ScratchDirectory scratch("open_file_errors", test::ScratchDirectory::Enter::No);
+  const std::string dir = scratch.Path();
+  test::PngSpec wide{41, 30, PNG_COLOR_TYPE_GRAY, 8, std::vector<std::uint8_t>(41 * 30, 0), {}, {}};
+  test::WritePng(dir + "/wide.png", wide);
+  test::WriteWholeFile(dir + "/broken.png", "\x89PNG\r\n\x1A\n and then nothing");
+  test::WriteWholeFile(dir + "/HERO.bas", "PRINT 1\r\n");
+  test::WriteWholeFile(dir + "/empty.img", "");
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"missing.img", "missing.img: cannot be read: No such file or directory"},
+      {"wide.png", "wide.png: a picture of 41 x 30 pixels does not fit the 40 x 30 image window"},
+      {"broken.png", "broken.png: not a PNG that can be read"},
+      {"HERO.bas", "HERO.bas: not a .img or .png file"},
+      {"empty.img", "empty.img: not a memory image"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    // The scripted run, and the window with no display at all: the file is
+    // refused before the display is even looked for.
+    const test::ProcessRun headless =
+        test::RunProcess({"--headless", "--script", "-", "--report", dir + "/report.txt", c.file}, "F10 F4", dir);
+    const test::ProcessRun window = test::RunProcess(
+        {c.file}, "", dir, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}});
+    for (const test::ProcessRun* run : {&headless, &window}) {
+      EXPECT_EQ(run->exitStatus, 4);
+      EXPECT_EQ(run->standardError.find(std::string("pixmason: ") + c.message), 0u) << run->standardError;
+      EXPECT_EQ(std::count(run->standardError.begin(), run->standardError.end(), '\n'), 1) << run->standardError;
+    }
+    EXPECT_TRUE(test::ReadWholeFile(dir + "/report.txt").empty()) << "the run went ahead";
+  }
+}
+
+}  // namespace
+}  // namespace pm
