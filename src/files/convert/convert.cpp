@@ -175,6 +175,11 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
   return std::nullopt;
 }
 
+std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view bytes) {
+  if (auto failure = WriteAll({{path, std::string(bytes)}})) return failure->message;
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadPictureFile(const std::string& path, bool nearest, Picture& picture) {
   const std::optional<PictureFormat> format = PictureFormatOf(path);
   if (format != PictureFormat::Png && format != PictureFormat::MemoryImage) return "not a .img or .png file";
