@@ -12,13 +12,20 @@ void DrawingHistory::OpenStep(int backgroundColour) {
 void DrawingHistory::CloseStep(int backgroundColour) {
   if (--openDepth_ > 0) return;
   if (pending_.empty() && backgroundColour == openBackground_) return;
+  Step step;
+  step.backgroundBefore = static_cast<std::int8_t>(openBackground_);
+  step.backgroundAfter = static_cast<std::int8_t>(backgroundColour);
   DropRedoSide();
-  changes_.insert(changes_.end(), pending_.begin(), pending_.end());
-  steps_.push_back({pending_.size(), openBackground_, backgroundColour});
+  if (pending_.size() == 1) {
+    step.hasSingle = true;
+    step.single = pending_.front();
+  } else {
+    step.listedChanges = static_cast<std::uint32_t>(pending_.size());
+    changes_.insert(changes_.end(), pending_.begin(), pending_.end());
+    doneChanges_ = changes_.size();
+  }
   pending_.clear();
-  ++done_;
-  doneChanges_ = changes_.size();
-  DropOldest();
+  Keep(step);
 }
 
 void DrawingHistory::Record(int pixel, int before, int after) {
@@ -29,45 +36,34 @@ void DrawingHistory::Record(int pixel, int before, int after) {
     pending_.push_back(change);
     return;
   }
-  // A cell set on its own (the space bar) is a step of one change that
-  // leaves the background alone.
+  // A cell set on its own (the space bar) is a step of that one change.
   DropRedoSide();
-  changes_.push_back(change);
-  steps_.push_back({1, 0, 0});
-  ++done_;
-  ++doneChanges_;
-  DropOldest();
-}
-
-DrawingHistory::Step DrawingHistory::Undo(Changes& changes) {
-  const Step step = steps_[--done_];
-  const auto end = changes_.cbegin() + static_cast<std::ptrdiff_t>(doneChanges_);
-  doneChanges_ -= step.changeCount;
-  changes = Changes(end - static_cast<std::ptrdiff_t>(step.changeCount), end);
-  return step;
-}
-
-DrawingHistory::Step DrawingHistory::Redo(Changes& changes) {
-  const Step step = steps_[done_++];
-  const auto begin = changes_.cbegin() + static_cast<std::ptrdiff_t>(doneChanges_);
-  doneChanges_ += step.changeCount;
-  changes = Changes(begin, begin + static_cast<std::ptrdiff_t>(step.changeCount));
-  return step;
+  Step step;
+  step.hasSingle = true;
+  step.single = change;
+  Keep(step);
 }
 
 void DrawingHistory::DropRedoSide() {
+  if (done_ == stepCount_) return;
   changes_.resize(doneChanges_);
-  steps_.resize(done_);
+  stepCount_ = done_;
 }
 
-void DrawingHistory::DropOldest() {
-  while (steps_.size() > kStepsKept) {
-    const std::size_t count = steps_.front().changeCount;
-    changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(count));
-    doneChanges_ -= count;
-    steps_.pop_front();
+// After the redo side went: the step is the newest, and the oldest goes
+// when the ring is full.
+void DrawingHistory::Keep(const Step& step) {
+  if (steps_.empty()) steps_.resize(kStepsKept);
+  if (stepCount_ == kStepsKept) {
+    const std::size_t listed = StepAt(0).listedChanges;
+    for (std::size_t i = 0; i < listed; ++i) changes_.pop_front();
+    doneChanges_ -= listed;
+    oldestSlot_ = oldestSlot_ + 1 < kStepsKept ? oldestSlot_ + 1 : 0;
+    --stepCount_;
     --done_;
   }
+  StepAt(stepCount_++) = step;
+  ++done_;
 }
 
 }  // namespace pm

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <ranges>
 #include <vector>
 
 namespace pm {
@@ -26,13 +25,16 @@ class DrawingHistory {
   // The most steps kept; a step beyond them drops the oldest.
   static constexpr std::size_t kStepsKept = 1000;
 
-  // The two background colours are equal when the step left it alone.
+  // The two background colours are equal when the step left it alone. A
+  // step of one change (a cell set, the commonest) keeps it here; a longer
+  // one keeps its changes in the history's list.
   struct Step {
-    std::size_t changeCount = 0;
-    int backgroundBefore = 0;
-    int backgroundAfter = 0;
+    std::uint32_t listedChanges = 0;
+    bool hasSingle = false;
+    PixelChange single{};
+    std::int8_t backgroundBefore = 0;
+    std::int8_t backgroundAfter = 0;
   };
-  using Changes = std::ranges::subrange<std::deque<PixelChange>::const_iterator>;
 
   // Opens a step; the pixel changes recorded until the matching CloseStep go
   // into it. A step opened while one is open joins it, so a change made of
@@ -51,25 +53,49 @@ class DrawingHistory {
   void Record(int pixel, int before, int after);
 
   std::size_t UndoCount() const { return done_; }
-  std::size_t RedoCount() const { return steps_.size() - done_; }
+  std::size_t RedoCount() const { return stepCount_ - done_; }
 
-  // The step to take back, its changes in the order they were made (apply
-  // them in reverse); afterwards it is the next one to redo. Call only while
-  // UndoCount() > 0 and no step is open.
-  Step Undo(Changes& changes);
-  // The step to make again, its changes in the order they were made; call
-  // only while RedoCount() > 0 and no step is open.
-  Step Redo(Changes& changes);
+  // Takes the last step back: calls apply(change) for each of its changes,
+  // the last made first, and returns the step; afterwards it is the next one
+  // to redo. Call only while UndoCount() > 0 and no step is open.
+  template <typename Apply>
+  Step Undo(Apply apply) {
+    const Step step = StepAt(--done_);
+    if (step.hasSingle) apply(step.single);
+    for (std::size_t i = step.listedChanges; i > 0; --i) apply(changes_[doneChanges_ - step.listedChanges + i - 1]);
+    doneChanges_ -= step.listedChanges;
+    return step;
+  }
+  // Makes the step undone last again: apply(change) for each of its changes
+  // in the order they were made. Call only while RedoCount() > 0 and no step
+  // is open.
+  template <typename Apply>
+  Step Redo(Apply apply) {
+    const Step step = StepAt(done_++);
+    if (step.hasSingle) apply(step.single);
+    for (std::size_t i = 0; i < step.listedChanges; ++i) apply(changes_[doneChanges_ + i]);
+    doneChanges_ += step.listedChanges;
+    return step;
+  }
 
  private:
   void DropRedoSide();
-  void DropOldest();
+  void Keep(const Step& step);
+  // The index-th step from the oldest kept.
+  Step& StepAt(std::size_t index) {
+    const std::size_t slot = oldestSlot_ + index;
+    return steps_[slot < kStepsKept ? slot : slot - kStepsKept];
+  }
 
-  // Every kept step's changes, oldest first; the steps done come before the
-  // steps undone.
+  // The changes of every kept step that lists them, oldest first; the steps
+  // done come before the steps undone.
   std::deque<PixelChange> changes_;
-  std::deque<Step> steps_;
-  std::size_t done_ = 0;         // steps_[0 .. done_) can be undone
+  // The kept steps in a ring of kStepsKept slots, allocated with the first
+  // step, the oldest at oldestSlot_.
+  std::vector<Step> steps_;
+  std::size_t oldestSlot_ = 0;
+  std::size_t stepCount_ = 0;
+  std::size_t done_ = 0;         // the oldest done_ steps can be undone
   std::size_t doneChanges_ = 0;  // how many of changes_ belong to them
   int openDepth_ = 0;
   int openBackground_ = 0;

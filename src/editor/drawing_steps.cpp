@@ -61,13 +61,10 @@ CellStroke::~CellStroke() { editor_.history.CloseStep(editor_.state.backgroundCo
 bool UndoDrawingStep(Editor& editor) {
   DrawingHistory& history = editor.history;
   if (history.UndoCount() == 0 || history.StepOpen()) return false;
-  DrawingHistory::Changes changes;
-  const DrawingHistory::Step step = history.Undo(changes);
-  // Backwards, so a pixel that changed twice ends with its first colour.
-  for (auto change = changes.end(); change != changes.begin();) {
-    --change;
-    ShowPixel(editor, change->pixel, change->before);
-  }
+  // Last change first, so a pixel that changed twice ends with its first
+  // colour.
+  const DrawingHistory::Step step =
+      history.Undo([&editor](const PixelChange& change) { ShowPixel(editor, change.pixel, change.before); });
   if (step.backgroundBefore != step.backgroundAfter) editor.state.backgroundColour = step.backgroundBefore;
   editor.state.imageSaved = 0;
   return true;
@@ -76,9 +73,8 @@ bool UndoDrawingStep(Editor& editor) {
 bool RedoDrawingStep(Editor& editor) {
   DrawingHistory& history = editor.history;
   if (history.RedoCount() == 0 || history.StepOpen()) return false;
-  DrawingHistory::Changes changes;
-  const DrawingHistory::Step step = history.Redo(changes);
-  for (const PixelChange& change : changes) ShowPixel(editor, change.pixel, change.after);
+  const DrawingHistory::Step step =
+      history.Redo([&editor](const PixelChange& change) { ShowPixel(editor, change.pixel, change.after); });
   if (step.backgroundBefore != step.backgroundAfter) editor.state.backgroundColour = step.backgroundAfter;
   editor.state.imageSaved = 0;
   return true;
