@@ -17,13 +17,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 
-#include "app/program.h"
+#include "app/scripted_session.h"
 #include "editor/drawing_history.h"
 #include "platform/hosts/script_parser.h"
-#include "platform/hosts/scripted_host.h"
 
 namespace {
 
@@ -57,14 +55,12 @@ struct Timed {
   bool complete;
 };
 Timed RunTimed(const pm::Script& script) {
-  pm::ScriptedHost host(script);
-  auto program = std::make_unique<pm::ProgramRun>(host, pm::MachineOptions{});
-  host.WatchKeyboard(program->machine.keyboard());
+  pm::ScriptedSession session(script);
   const auto start = std::chrono::steady_clock::now();
-  const pm::ProgramResult result = program->Run();
+  const pm::SessionReport report = session.Run();
   const auto end = std::chrono::steady_clock::now();
-  return {std::chrono::duration<double, std::nano>(end - start).count(), program->editor.history.UndoCount(),
-          result.exit == pm::ProgramExit::ScriptEnd && host.EventsLeft() == 0};
+  return {std::chrono::duration<double, std::nano>(end - start).count(), session.editor().history.UndoCount(),
+          report.result.exit == pm::ProgramExit::ScriptEnd && report.eventsLeft == 0};
 }
 
 // The three scripts run in turn in every iteration, so a change of the
