@@ -16,8 +16,10 @@
 // GetPixel. BM_RecordOneCellStep is the step alone, on a full history.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "app/scripted_session.h"
 #include "editor/drawing_history.h"
@@ -64,26 +66,28 @@ Timed RunTimed(const pm::Script& script) {
 }
 
 // The three scripts run in turn in every iteration, so a change of the
-// machine's load meets all three alike; the counters are the sums' figures.
+// machine's load meets all three alike; the figures are the medians of the
+// iterations' own figures, which one disturbed run does not move.
 void BM_StepShareOfSpaceFill(benchmark::State& state) {
   long spaces = 0, noSpaces = 0;
   const pm::Script sameColour = SpaceFills(80, Fills::SameColour, spaces);
   const pm::Script steps = SpaceFills(80, Fills::Steps, spaces);
   const pm::Script movesOnly = SpaceFills(80, Fills::MovesOnly, noSpaces);
-  double same = 0, stepped = 0, moves = 0;
+  std::vector<double> spaceFills, stepCosts;
   for (auto _ : state) {
     const Timed a = RunTimed(sameColour), b = RunTimed(steps), c = RunTimed(movesOnly);
     // The figure is only what it claims while every Space made a step, or
     // none did.
     if (!a.complete || !b.complete || !c.complete) state.SkipWithError("a run stopped early");
     if (a.stepsKept != 0 || b.stepsKept != pm::DrawingHistory::kStepsKept) state.SkipWithError("wrong steps kept");
-    same += a.nanoseconds;
-    stepped += b.nanoseconds;
-    moves += c.nanoseconds;
+    spaceFills.push_back((a.nanoseconds - c.nanoseconds) / static_cast<double>(spaces));
+    stepCosts.push_back((b.nanoseconds - a.nanoseconds) / static_cast<double>(spaces));
   }
-  const double runs = static_cast<double>(state.iterations());
-  const double spaceFill = (same - moves) / runs / static_cast<double>(spaces);
-  const double step = (stepped - same) / runs / static_cast<double>(spaces);
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+  };
+  const double spaceFill = median(spaceFills), step = median(stepCosts);
   state.counters["space_fill_ns"] = spaceFill;
   state.counters["step_ns"] = step;
   state.counters["step_percent_of_space_fill"] = 100 * step / spaceFill;
