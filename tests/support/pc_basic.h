@@ -70,15 +70,11 @@ struct BasicRun {
 inline BasicRun RunNumberedBasic(const std::filesystem::path& directory, const std::string& programName,
                                  const std::string& program) {
   std::ofstream(directory / programName, std::ios::binary) << program;
-  const std::filesystem::path home = directory / ".home";
-  std::filesystem::create_directories(home);
-  std::string environment = "HOME=" + ShellQuote(home.string());
-  for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
-    environment += std::string(" ") + xdg + "=" + ShellQuote((home / xdg).string());
-    std::filesystem::create_directories(home / xdg);
-  }
+  std::string environment;
+  for (const std::string& variable : PrivateHomeVariables(directory / ".home"))
+    environment += " " + ShellQuote(variable);
   const std::string outputName = programName + ".out";
-  std::string command = "cd " + ShellQuote(directory.string()) + " && env " + environment + " timeout 60 pcbasic " +
+  std::string command = "cd " + ShellQuote(directory.string()) + " && env" + environment + " timeout 60 pcbasic " +
                         ShellQuote(programName) + " -n -q -o " + ShellQuote(outputName) + " </dev/null >/dev/null 2>&1";
   BasicRun run;
   int raw = std::system(command.c_str());

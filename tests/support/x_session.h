@@ -110,15 +110,7 @@ class VirtualDisplay {
   bool Start(const std::filesystem::path& logDirectory) {
     auto xvfb = FindOnPath("Xvfb");
     if (!xvfb) return false;
-    const std::filesystem::path home = logDirectory / "home";
-    variables_ = {"HOME=" + home.string()};
-    for (const char* name :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
-      const std::filesystem::path directory = home / name;
-      std::filesystem::create_directories(directory);
-      std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
-      variables_.push_back(std::string(name) + "=" + directory.string());
-    }
+    variables_ = PrivateHomeVariables(logDirectory / "home");
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
     bool started = server_.Start({xvfb->string(), "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
