@@ -122,9 +122,13 @@ rendered="$(MANWIDTH=80 man -l "$manual" 2>/dev/null)"
 for heading in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "SCRIPTED RUN" FILES ENVIRONMENT "EXIT STATUS" EXAMPLES; do
   grep -qx "$heading" <<<"$rendered" || fail "the manual page has no $heading section"
 done
-# Every option the program's own help names is in the manual page.
-for option in $("$installed/bin/pixmason" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+# Every option and command the program's own help names is in the manual page.
+help="$("$installed/bin/pixmason" --help; "$installed/bin/pixmason" convert --help)"
+for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
   grep -q -- "$option" <<<"$rendered" || fail "the manual page does not mention $option, which --help lists"
+done
+for command in $(sed -n 's/^  pixmason \([a-z][a-z]*\) .*/\1/p' <<<"$help" | sort -u); do
+  grep -q -- "pixmason $command" <<<"$rendered" || fail "the manual page does not mention pixmason $command"
 done
 
 echo "-- the installed program"
@@ -149,6 +153,22 @@ saves_there() {  # what, program
   fi
 }
 saves_there "installed pixmason" "$installed/bin/pixmason"
+
+# The desktop entry promises to open each type of its MimeType= with
+# `pixmason FILE`: a file of each opens and counts as saved, so F10 F4 quits
+# at once.
+"$installed/bin/pixmason" convert "$scratch/run/HOUSE.img" "$scratch/HOUSE.png"
+declare -A sample_of=([image/x-bsave-image]="$scratch/run/HOUSE.img" [image/png]="$scratch/HOUSE.png")
+echo 'F10 F4' >"$scratch/quit.script"
+for type in $(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' '); do
+  sample="${sample_of[$type]:-}"
+  if [[ -z "$sample" ]]; then
+    fail "the desktop entry offers to open $type, and this check has no such file to try"
+  elif ! (cd "$scratch/run" && "$installed/bin/pixmason" --headless --script "$scratch/quit.script" \
+    --report "$scratch/open.txt" "$sample") || ! grep -qx 'exit: quit' "$scratch/open.txt"; then
+    fail "pixmason does not open $(basename "$sample") ($type), which its desktop entry offers to open"
+  fi
+done
 
 echo "-- MIME type, through the desktop's lookup"
 # The shared database as the package's install leaves it: the system's
