@@ -208,6 +208,7 @@ else
   [[ "$(field Version)" == "${version#pixmason }" ]] || fail "Version: $(field Version)"
   [[ "$(field Section)" == graphics ]] || fail "Section: $(field Section)"
   [[ "$(field Description | wc -l)" -ge 2 ]] || fail "Description has no long description: $(field Description)"
+  [[ -z "$(field Description | awk 'length > 80')" ]] || fail "Description has lines over 80 columns"
   depends="$(field Depends)"
   depended_on="$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")"
   for dependency in libsdl2-2.0-0 libpng16-16 libc6 libstdc++6; do
