@@ -26,6 +26,7 @@
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
 #include "support/editor_invariants.h"
+#include "support/forwarding_host.h"
 #include "support/image_files.h"
 #include "support/key_script.h"
 #include "support/page_checks.h"
@@ -107,30 +108,21 @@ std::function<bool(const Page&)> PanelStarts(int row, const std::string& text) {
 
 // The scripted host, with the triggers checked in turn at each input read
 // before the next event, and the message line recorded at each Pause.
-class TriggeringHost final : public Host {
+class TriggeringHost final : public ForwardingHost {
  public:
-  TriggeringHost(ScriptedHost& inner, std::vector<Trigger>& triggers) : inner_(inner), triggers_(triggers) {
-    inner_.OnWaitStart([this](const HostPort& pc) {
-      std::string line = ReadCells(pc.screen().ShownPage(), 23, 1, 60, pc.screen().TextColour());
-      line.erase(line.find_last_not_of(' ') + 1);
-      messages_.push_back(line);
-    });
+  TriggeringHost(ScriptedHost& inner, std::vector<Trigger>& triggers) : ForwardingHost(inner), triggers_(triggers) {
+    inner.OnWaitStart([this](const HostPort& pc) { messages_.push_back(MessageShown(pc.screen())); });
   }
   const std::vector<std::string>& Messages() const { return messages_; }
 
   void ReadInput(HostPort& pc) override {
     Check(pc);
-    inner_.ReadInput(pc);
+    ForwardingHost::ReadInput(pc);
   }
   void ReadKeyInput(HostPort& pc) override {
     Check(pc);
-    inner_.ReadKeyInput(pc);
+    ForwardingHost::ReadKeyInput(pc);
   }
-  void Wait(HostPort& pc, std::uint64_t deadlineMs) override { inner_.Wait(pc, deadlineMs); }
-  std::uint64_t NowMs() const override { return inner_.NowMs(); }
-  void Bell() override { inner_.Bell(); }
-  void Flush(HostPort& pc) override { inner_.Flush(pc); }
-  void WriteConsole(std::string_view text) override { inner_.WriteConsole(text); }
 
  private:
   void Check(const HostPort& pc) {
@@ -145,7 +137,6 @@ class TriggeringHost final : public Host {
     }
   }
 
-  ScriptedHost& inner_;
   std::vector<Trigger>& triggers_;
   std::vector<std::string> messages_;
 };

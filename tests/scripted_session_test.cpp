@@ -17,6 +17,7 @@
 
 #include "app/run_report.h"
 #include "platform/hosts/script_parser.h"
+#include "support/forwarding_host.h"
 #include "support/key_script.h"
 #include "support/page_checks.h"
 #include "support/page_text.h"
@@ -89,31 +90,26 @@ TEST(ScriptedSession, ReportsTheEventsLeftAndCallsItsObservers) {
 
 // A host of the test's around the scripted one sees every call the machine
 // makes, the console's included.
-class CountingHost final : public Host {
+class CountingHost final : public ForwardingHost {
  public:
-  explicit CountingHost(ScriptedHost& inner) : inner_(inner) {}
+  explicit CountingHost(ScriptedHost& inner) : ForwardingHost(inner) {}
   int Reads() const { return reads_; }
   const std::string& Console() const { return console_; }
 
   void ReadInput(HostPort& pc) override {
     ++reads_;
-    inner_.ReadInput(pc);
+    ForwardingHost::ReadInput(pc);
   }
   void ReadKeyInput(HostPort& pc) override {
     ++reads_;
-    inner_.ReadKeyInput(pc);
+    ForwardingHost::ReadKeyInput(pc);
   }
-  void Wait(HostPort& pc, std::uint64_t deadlineMs) override { inner_.Wait(pc, deadlineMs); }
-  std::uint64_t NowMs() const override { return inner_.NowMs(); }
-  void Bell() override { inner_.Bell(); }
-  void Flush(HostPort& pc) override { inner_.Flush(pc); }
   void WriteConsole(std::string_view text) override {
     console_ += text;
-    inner_.WriteConsole(text);
+    ForwardingHost::WriteConsole(text);
   }
 
  private:
-  ScriptedHost& inner_;
   int reads_ = 0;
   std::string console_;
 };

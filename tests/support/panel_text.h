@@ -22,6 +22,14 @@ inline std::vector<std::string> PanelRows(const Page& page) {
 // The 60 columns of the message line, read in `colour`.
 inline std::string MessageLine(const Page& page, int colour = 7) { return ReadCells(page, 23, 1, 60, colour); }
 
+// The message line as `screen` shows it now, read in its text colour of the
+// moment, trailing spaces removed: what a message says while it stays.
+inline std::string MessageShown(const Screen& screen) {
+  std::string line = ReadCells(screen.ShownPage(), 23, 1, 60, screen.TextColour());
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
 // The Save/Exit menu's panel, row 2 and rows 4 to 14, as PanelRows reads it.
 inline const std::vector<std::string> kSaveExitPanel = {"      HELP       ", "<F1> Help        ", "<F2> Save Image  ",
                                                         "<F3> Load Image  ", "<F4> Exit / Quit ", "                 ",

@@ -13,6 +13,7 @@
 #include "platform/host.h"
 #include "platform/hosts/scripted_host.h"
 #include "platform/screen.h"
+#include "support/forwarding_host.h"
 #include "support/page_text.h"
 
 namespace pm::test {
@@ -84,28 +85,23 @@ inline std::string ScreenReader::Read(const Screen& screen) {
 // The scripted host with a tally of the screens the events went to: each
 // event that a read of the program lets happen is counted against the screen
 // shown at that moment, the one that takes it.
-class TallyingHost final : public Host {
+class TallyingHost final : public ForwardingHost {
  public:
-  explicit TallyingHost(ScriptedHost& inner) : inner_(inner) {}
+  explicit TallyingHost(ScriptedHost& inner) : ForwardingHost(inner), inner_(inner) {}
   const std::map<std::string, long>& Tally() const { return tally_; }
   // The screen that took the last event.
   const std::string& LastScreen() const { return lastScreen_; }
 
   void ReadInput(HostPort& pc) override {
     const std::size_t before = inner_.EventsLeft();
-    inner_.ReadInput(pc);
+    ForwardingHost::ReadInput(pc);
     Count(pc, before);
   }
   void ReadKeyInput(HostPort& pc) override {
     const std::size_t before = inner_.EventsLeft();
-    inner_.ReadKeyInput(pc);
+    ForwardingHost::ReadKeyInput(pc);
     Count(pc, before);
   }
-  void Wait(HostPort& pc, std::uint64_t deadlineMs) override { inner_.Wait(pc, deadlineMs); }
-  std::uint64_t NowMs() const override { return inner_.NowMs(); }
-  void Bell() override { inner_.Bell(); }
-  void Flush(HostPort& pc) override { inner_.Flush(pc); }
-  void WriteConsole(std::string_view text) override { inner_.WriteConsole(text); }
 
  private:
   void Count(const HostPort& pc, std::size_t eventsLeftBefore) {

@@ -6,7 +6,7 @@
 
 #include "app/scripted_session.h"
 #include "platform/hosts/script_parser.h"
-#include "support/page_text.h"
+#include "support/panel_text.h"
 
 namespace pm::test {
 
@@ -39,12 +39,8 @@ ScriptedRun RunScript(const std::string& script, const ScriptOptions& options,
 
 PausedRun RunScriptRecordingPauses(const std::string& script, const ScriptOptions& options) {
   PausedRun paused;
-  paused.run = RunScript(script, options, [&paused](const HostPort& pc) {
-    const Screen& screen = pc.screen();
-    std::string line = ReadCells(screen.ShownPage(), 23, 1, 60, screen.TextColour());
-    line.erase(line.find_last_not_of(' ') + 1);
-    paused.messages.push_back(line);
-  });
+  paused.run = RunScript(script, options,
+                         [&paused](const HostPort& pc) { paused.messages.push_back(MessageShown(pc.screen())); });
   return paused;
 }
 
