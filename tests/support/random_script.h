@@ -51,6 +51,7 @@ class RandomScript {
   void CharacterCode();
   void TabletMove() { Add("move:" + std::to_string(Below(401)) + "," + std::to_string(Below(301))); }
   void Paint();
+  void Edit();
   void Colour();
   void Help();
   void Mouse();
@@ -155,7 +156,30 @@ inline void RandomScript::CharacterCode() {
 
 inline void RandomScript::Paint() {
   Arrows(6);
-  Add("Space");
+  if (Chance(25)) {
+    Edit();
+  } else {
+    Add("Space");
+  }
+}
+
+// The editing keys of the main loop: runs of undos and redos (which go on
+// past the end of the history now and then), the fill, the flips, the
+// shifts.
+inline void RandomScript::Edit() {
+  static constexpr const char* kCommands[] = {"\"g\"", "\"G\"",   "\"h\"",   "\"H\"",   "\"v\"",
+                                              "\"V\"", "ext:115", "ext:116", "ext:141", "ext:145"};
+  switch (Below(4)) {
+    case 0:
+      for (int n = 1 + Below(6); n > 0; --n) Add("chr:26");
+      break;
+    case 1:
+      for (int n = 1 + Below(4); n > 0; --n) Add("chr:25");
+      break;
+    default:
+      Add(kCommands[Below(static_cast<int>(std::size(kCommands)))]);
+      break;
+  }
 }
 
 inline void RandomScript::Colour() {

@@ -56,11 +56,18 @@ inline std::string ScreenReader::Classify(const Page& page) {
   if (first.starts_with("<F1> Help")) return panel(6).starts_with("<F3> Load Image") ? "Save/Exit" : "utilities";
   // A panel line may be shorter than the panel, so lines are matched by
   // their beginning.
-  static const std::pair<const char*, const char*> kByFirstLine[] = {
-      {"Use your arrow", "help"},       {"Select from one", "help"},          {"Move your Mouse", "help"},
-      {"Using your arrow", "help"},     {"Use Mouse to move", "mouse mode"},  {"Move cursor to", "mouse colour choice"},
-      {"This Option is", "utilities"},  {"\x18 Top Line Up", "crop lines"},   {"\x18 Bottom Line Up", "crop lines"},
-      {"Save Option?", "save options"}, {"Use \x18 & \x19 Keys", "load list"}};
+  static const std::pair<const char*, const char*> kByFirstLine[] = {{"Use your arrow", "help"},
+                                                                     {"Ctrl+Z Undo", "help"},
+                                                                     {"Select from one", "help"},
+                                                                     {"Move your Mouse", "help"},
+                                                                     {"Using your arrow", "help"},
+                                                                     {"Use Mouse to move", "mouse mode"},
+                                                                     {"Move cursor to", "mouse colour choice"},
+                                                                     {"This Option is", "utilities"},
+                                                                     {"\x18 Top Line Up", "crop lines"},
+                                                                     {"\x18 Bottom Line Up", "crop lines"},
+                                                                     {"Save Option?", "save options"},
+                                                                     {"Use \x18 & \x19 Keys", "load list"}};
   for (const auto& [line, screen] : kByFirstLine) {
     if (first.starts_with(line)) return screen;
   }
