@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/formats/basic_identifier.h"
 #include "support/pc_basic.h"
 #include "support/pixmason_process.h"
 #include "support/png_files.h"
@@ -258,6 +259,40 @@ TEST(ConvertedFrames, EveryFrameShowsAtItsPlace) {
       }
       EXPECT_TRUE(Shows(shown, frames[k], places[k].second, masked)) << "frame " << k << "\n" << output;
     }
+  }
+}
+
+// The reserved words the name check refuses for GW-BASIC are exactly the
+// ones the interpreter refuses as array names, among them and QuickBASIC's
+// further words: each is DIMmed on a line of its own, and the lines that
+// fail are noted by an error handler.
+TEST(ConvertedNames, GwBasicRefusesTheReservedWordsTheCheckRefuses) {
+  if (!HavePcBasic()) GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
+  test::ScratchDirectory scratch("convert_names", test::ScratchDirectory::Enter::No);
+  std::vector<std::string> names;
+  for (std::string_view word : GwBasicReservedWords()) names.emplace_back(word);
+  const std::size_t gwWords = names.size();
+  for (std::string_view word : QuickBasicOnlyReservedWords()) names.emplace_back(word);
+  // Names that hold or start with a reserved word are names all the same.
+  for (const char* name : {"IMAGE", "TOTAL", "PRINTER", "IMAGEMASK", "LOOPFRAME", "FORM", "TERM"})
+    names.push_back(name);
+  std::string program = "10 ON ERROR GOTO 60000\r\n20 OPEN \"REFUSED.TXT\" FOR OUTPUT AS 1\r\n";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    program += std::to_string(100 + 10 * i) + " DIM " + names[i] + "(1)\r\n";
+  }
+  program += std::to_string(100 + 10 * names.size()) + " CLOSE 1:SYSTEM\r\n";
+  program += "60000 PRINT #1,(ERL-100)\\10:RESUME NEXT\r\n";
+  const test::BasicRun run = test::RunNumberedBasic(scratch.Path(), "NAMES.BAS", program);
+  std::vector<bool> refused(names.size(), false);
+  for (int index : test::ReadNumbers(fs::path(scratch.Path()) / "REFUSED.TXT")) {
+    ASSERT_GE(index, 0);
+    ASSERT_LT(static_cast<std::size_t>(index), names.size()) << run.screenOutput;
+    refused[static_cast<std::size_t>(index)] = true;
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(refused[i], i < gwWords) << names[i]
+                                       << (refused[i] ? " is refused by PC-BASIC" : " is taken by PC-BASIC");
+    EXPECT_EQ(BasicNameProblem(names[i], BasicDialect::GwBasic).has_value(), i < gwWords) << names[i];
   }
 }
 

@@ -29,16 +29,22 @@ test::ProcessRun Pixmason(const std::vector<std::string>& arguments, const std::
   return test::RunProcess(arguments, "", directory);
 }
 
-// The picture held by a memory image file, read by hand: the length word,
-// then the ImageArray at the start of the data.
-Picture ImageFilePicture(const std::string& bytes) {
-  EXPECT_GE(bytes.size(), static_cast<std::size_t>(kHeaderBytes + 4));
-  if (bytes.size() < static_cast<std::size_t>(kHeaderBytes + 4)) return {};
-  ImageArray words((bytes.size() - kHeaderBytes) / 2);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    words[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[kHeaderBytes + 2 * i]) |
-                                         static_cast<std::uint8_t>(bytes[kHeaderBytes + 2 * i + 1]) << 8);
+// The data words of a memory image file, read by hand after its header.
+ImageArray ImageFileWords(const std::string& bytes) {
+  ImageArray words;
+  for (std::size_t i = kHeaderBytes; i + 1 < bytes.size(); i += 2) {
+    words.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                              static_cast<std::uint8_t>(bytes[i + 1]) << 8));
   }
+  return words;
+}
+
+// The picture held by a memory image file: the ImageArray at the start of
+// its data.
+Picture ImageFilePicture(const std::string& bytes) {
+  const ImageArray words = ImageFileWords(bytes);
+  EXPECT_GE(words.size(), 2u);
+  if (words.size() < 2) return {};
   return UnpackImage(words);
 }
 
@@ -141,6 +147,14 @@ TEST(Convert, AnyPngLibpngReadsComesInAsColourNumbers) {
   for (std::uint8_t c : {15, 4, 6, 9, 14, 0}) shuffled.palette.push_back(test::PngColour(test::kStandardEgaColours[c]));
   // Grey: only black, the two greys and white are EGA colours among greys.
   test::PngSpec grey{4, 1, PNG_COLOR_TYPE_GRAY, 8, {0x00, 0x55, 0xAA, 0xFF}, {}, {}};
+  test::PngSpec greyAlpha{3, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0xFF, 255, 0x55, 255, 0xAA, 7}, {}, {}};
+  test::PngSpec oneBit{5, 1, PNG_COLOR_TYPE_GRAY, 1, {1, 0, 0, 1, 1}, {}, {}};
+  // Two bits, and a palette of only four entries.
+  test::PngSpec twoBit{4, 2, PNG_COLOR_TYPE_PALETTE, 2, {3, 2, 1, 0, 0, 1, 2, 3}, {}, {}};
+  for (std::uint8_t c : {12, 10, 2, 1}) twoBit.palette.push_back(test::PngColour(test::kStandardEgaColours[c]));
+  test::PngSpec interlaced = EgaIndexedPng(9, 9, {});
+  interlaced.interlaced = true;
+  for (int i = 0; i < 81; ++i) interlaced.samples.push_back(static_cast<std::uint8_t>((i * 7) % 16));
   struct Case {
     const char* name;
     test::PngSpec spec;
@@ -152,6 +166,11 @@ TEST(Convert, AnyPngLibpngReadsComesInAsColourNumbers) {
       {"RGBA", {6, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, rgba, {}, {}}, colours},
       {"RGB 16-bit", {6, 1, PNG_COLOR_TYPE_RGB, 16, rgb16, {}, {}}, colours},
       {"grey", grey, {0, 8, 7, 15}},
+      // Any alpha but 0 is opaque.
+      {"grey and alpha", greyAlpha, {15, 8, 7}},
+      {"grey 1-bit", oneBit, {15, 0, 0, 15, 15}},
+      {"indexed 2-bit", twoBit, {1, 2, 10, 12, 12, 10, 2, 1}},
+      {"interlaced", interlaced, interlaced.samples},
   };
   test::ScratchDirectory scratch("convert_png_kinds", test::ScratchDirectory::Enter::No);
   for (const Case& c : cases) {
@@ -261,11 +280,7 @@ TEST(Convert, FramesGoIntoOneImageFileOneAfterAnother) {
   const std::string bytes = test::ReadWholeFile(dir + "/WALK.img");
   const int frameElements = ImageArrayElements(3, 2);
   ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kHeaderBytes + 4 * 3 * frameElements));
-  ImageArray words((bytes.size() - kHeaderBytes) / 2);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    words[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[kHeaderBytes + 2 * i]) |
-                                         static_cast<std::uint8_t>(bytes[kHeaderBytes + 2 * i + 1]) << 8);
-  }
+  const ImageArray words = ImageFileWords(bytes);
   for (int k = 0; k < 3; ++k) {
     const Picture frame = UnpackImage(words, k * frameElements);
     const auto c = static_cast<std::uint8_t>(k + 1);

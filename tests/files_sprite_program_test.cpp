@@ -120,6 +120,41 @@ TEST(SpriteProgram, GwBasicProgramLineByLine) {
             "70 PUT (100,100),IMAGE\r\n");
 }
 
+TEST(SpriteProgram, QuickBasicFramesWithMasksLineByLine) {
+  // Two frames of 2 x 1: colour 15 then a transparent pixel, a transparent
+  // pixel then colour 12.
+  Picture picture = PictureOf(4, 1, [](int x, int) { return x == 0 ? 15 : x == 3 ? 12 : 0; });
+  picture.transparent = {false, true, true, false};
+  SpriteProgramOptions options;
+  options.arrayName = "A";
+  options.framed = true;
+  EXPECT_EQ(SpriteProgramText(LayOutSpriteSheet(picture, 2, 1, true), options),
+            "' A: 2 frames of 2 x 1 pixels for PUT in SCREEN 9, 4 words each\r\n"
+            "' AMASK: the AND mask of every frame, at the same places\r\n"
+            "' AFRAME(k): the element of A and AMASK where frame k starts:\r\n"
+            "'   0:0 1:4\r\n"
+            "' PUT (x,y),AMASK(i),AND then PUT (x,y),A(i),OR shows it\r\n"
+            "' with the background left as it is where the sprite is transparent.\r\n"
+            "DIM A( 7 ) AS INTEGER\r\n"
+            "A( 0 ) =  2  :A( 1 ) =  1  :A( 2 ) = -32640 \r\n"
+            "A( 3 ) = -32640  :A( 4 ) =  2  :A( 5 ) =  1 \r\n"
+            "A( 6 ) =  0  :A( 7 ) =  16448 \r\n"
+            "DIM AMASK( 7 ) AS INTEGER\r\n"
+            "AMASK( 0 ) =  2  :AMASK( 1 ) =  1  :AMASK( 2 ) =  16448 \r\n"
+            "AMASK( 3 ) =  16448  :AMASK( 4 ) =  2  :AMASK( 5 ) =  1 \r\n"
+            "AMASK( 6 ) = -32640  :AMASK( 7 ) = -32640 \r\n"
+            "DIM AFRAME( 1 ) AS INTEGER\r\n"
+            "AFRAME( 0 ) =  0  :AFRAME( 1 ) =  4 \r\n"
+            "SCREEN 9\r\n"
+            "X=100:Y=100\r\n"
+            "FOR K=0 TO 1\r\n"
+            "IF X+1>639 THEN X=100:Y=Y+5\r\n"
+            "PUT (X,Y),AMASK(AFRAME(K)),AND\r\n"
+            "PUT (X,Y),A(AFRAME(K)),OR\r\n"
+            "X=X+6\r\n"
+            "NEXT K\r\n");
+}
+
 TEST(SpriteProgram, QuickBasicWithoutMaskOrFramesIsTheEditorsOwnProgram) {
   const Picture picture = PictureOf(13, 7, [](int x, int y) { return (x * 3 + y) % 16; });
   const SpriteSheet sheet = LayOutSpriteSheet(picture, 13, 7, false);

@@ -36,6 +36,7 @@ struct PngSpec {
   std::vector<std::uint8_t> samples;
   std::vector<png_color> palette;       // palette images
   std::vector<std::uint8_t> trnsAlpha;  // a palette's tRNS, if any
+  bool interlaced = false;              // Adam7
 };
 
 // libpng reports errors by longjmp: the two workers below keep only plain
@@ -48,8 +49,9 @@ inline bool WritePngRows(std::FILE* file, const PngSpec* spec) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, spec->width, spec->height, spec->bitDepth, spec->colourType, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, spec->width, spec->height, spec->bitDepth, spec->colourType,
+               spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   if (!spec->palette.empty()) {
     png_set_PLTE(png, info, spec->palette.data(), static_cast<int>(spec->palette.size()));
   }
@@ -63,8 +65,12 @@ inline bool WritePngRows(std::FILE* file, const PngSpec* spec) {
                        : spec->colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                                        : 1;
   const std::size_t rowBytes = static_cast<std::size_t>(spec->width) * channels * (spec->bitDepth == 16 ? 2 : 1);
-  for (int y = 0; y < spec->height; ++y) {
-    png_write_row(png, spec->samples.data() + rowBytes * static_cast<std::size_t>(y));
+  // Every row once per interlace pass.
+  const int passes = png_set_interlace_handling(png);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (int y = 0; y < spec->height; ++y) {
+      png_write_row(png, spec->samples.data() + rowBytes * static_cast<std::size_t>(y));
+    }
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);

@@ -13,30 +13,31 @@ constexpr std::size_t kLongestName = 40;
 // Reserved words that a name made of letters, digits and '.' can spell; the
 // ones ending in '$' cannot collide with such a name.
 constexpr std::string_view kGwBasicWords[] = {
-    "ABS",    "AND",    "ASC",    "ATN",     "AUTO",   "BEEP",   "BLOAD",   "BSAVE",   "CALL",   "CDBL",      "CHAIN",
-    "CHDIR",  "CINT",   "CIRCLE", "CLEAR",   "CLOSE",  "CLS",    "COLOR",   "COM",     "COMMON", "CONT",      "COS",
-    "CSNG",   "CSRLIN", "CVD",    "CVI",     "CVS",    "DATA",   "DEF",     "DEFDBL",  "DEFINT", "DEFSNG",    "DEFSTR",
-    "DELETE", "DIM",    "DRAW",   "EDIT",    "ELSE",   "END",    "ENVIRON", "EOF",     "EQV",    "ERASE",     "ERDEV",
-    "ERL",    "ERR",    "ERROR",  "EXP",     "FIELD",  "FILES",  "FIX",     "FN",      "FOR",    "FRE",       "GET",
-    "GOSUB",  "GOTO",   "IF",     "IMP",     "INP",    "INPUT",  "INSTR",   "INT",     "IOCTL",  "KEY",       "KILL",
-    "LCOPY",  "LEN",    "LET",    "LINE",    "LIST",   "LLIST",  "LOAD",    "LOC",     "LOCATE", "LOF",       "LOG",
-    "LPOS",   "LPRINT", "LSET",   "MERGE",   "MKDIR",  "MOD",    "MOTOR",   "NAME",    "NEW",    "NEXT",      "NOT",
-    "OFF",    "ON",     "OPEN",   "OPTION",  "OR",     "OUT",    "PAINT",   "PALETTE", "PCOPY",  "PEEK",      "PEN",
-    "PLAY",   "PMAP",   "POINT",  "POKE",    "POS",    "PRESET", "PRINT",   "PSET",    "PUT",    "RANDOMIZE", "READ",
-    "REM",    "RENUM",  "RESET",  "RESTORE", "RESUME", "RETURN", "RMDIR",   "RND",     "RSET",   "RUN",       "SAVE",
-    "SCREEN", "SGN",    "SHELL",  "SIN",     "SOUND",  "SPC",    "SQR",     "STEP",    "STICK",  "STOP",      "STRIG",
-    "SWAP",   "SYSTEM", "TAB",    "TAN",     "THEN",   "TIMER",  "TO",      "TROFF",   "TRON",   "USING",     "USR",
-    "VAL",    "VARPTR", "VIEW",   "WAIT",    "WEND",   "WHILE",  "WIDTH",   "WINDOW",  "WRITE",  "XOR",
+    "ABS",    "AND",       "ASC",    "ATN",    "AUTO",   "BEEP",   "BLOAD",   "BSAVE",   "CALL",   "CALLS",  "CDBL",
+    "CHAIN",  "CHDIR",     "CINT",   "CIRCLE", "CLEAR",  "CLOSE",  "CLS",     "COLOR",   "COM",    "COMMON", "CONT",
+    "COS",    "CSNG",      "CSRLIN", "CVD",    "CVI",    "CVS",    "DATA",    "DEF",     "DEFDBL", "DEFINT", "DEFSNG",
+    "DEFSTR", "DELETE",    "DIM",    "DRAW",   "EDIT",   "ELSE",   "END",     "ENVIRON", "EOF",    "EQV",    "ERASE",
+    "ERDEV",  "ERL",       "ERR",    "ERROR",  "EXP",    "EXTERR", "FIELD",   "FILES",   "FIX",    "FN",     "FOR",
+    "FRE",    "GET",       "GOSUB",  "GOTO",   "IF",     "IMP",    "INP",     "INPUT",   "INSTR",  "INT",    "IOCTL",
+    "KEY",    "KILL",      "LCOPY",  "LEN",    "LET",    "LINE",   "LIST",    "LLIST",   "LOAD",   "LOC",    "LOCATE",
+    "LOCK",   "LOF",       "LOG",    "LPOS",   "LPRINT", "LSET",   "MERGE",   "MKDIR",   "MOD",    "MOTOR",  "NAME",
+    "NEW",    "NEXT",      "NOT",    "OFF",    "ON",     "OPEN",   "OPTION",  "OR",      "OUT",    "PAINT",  "PALETTE",
+    "PCOPY",  "PEEK",      "PEN",    "PLAY",   "PMAP",   "POINT",  "POKE",    "POS",     "PRESET", "PRINT",  "PSET",
+    "PUT",    "RANDOMIZE", "READ",   "REM",    "RENUM",  "RESET",  "RESTORE", "RESUME",  "RETURN", "RMDIR",  "RND",
+    "RSET",   "RUN",       "SAVE",   "SCREEN", "SGN",    "SHELL",  "SIN",     "SOUND",   "SPC",    "SQR",    "STEP",
+    "STICK",  "STOP",      "STRIG",  "SWAP",   "SYSTEM", "TAB",    "TAN",     "THEN",    "TIMER",  "TO",     "TROFF",
+    "TRON",   "UNLOCK",    "USING",  "USR",    "VAL",    "VARPTR", "VIEW",    "WAIT",    "WEND",   "WHILE",  "WIDTH",
+    "WINDOW", "WRITE",     "XOR",
 };
 
 // QuickBASIC's words beyond GW-BASIC's.
 constexpr std::string_view kQuickBasicMoreWords[] = {
-    "ACCESS", "ALIAS",  "ANY",    "APPEND", "AS",     "BASE",     "BINARY",   "BYVAL",    "CALLS",
-    "CASE",   "CDECL",  "CLNG",   "CONST",  "CVDMBF", "CVL",      "CVSMBF",   "DECLARE",  "DEFLNG",
-    "DO",     "DOUBLE", "ELSEIF", "ENDIF",  "EXIT",   "FILEATTR", "FREEFILE", "FUNCTION", "INTEGER",
-    "IS",     "LBOUND", "LOCAL",  "LOCK",   "LONG",   "LOOP",     "OUTPUT",   "RANDOM",   "REDIM",
-    "SADD",   "SEEK",   "SEG",    "SELECT", "SETMEM", "SHARED",   "SIGNAL",   "SINGLE",   "SLEEP",
-    "STATIC", "STRING", "SUB",    "TYPE",   "UBOUND", "UEVENT",   "UNLOCK",   "UNTIL",    "VARSEG",
+    "ACCESS", "ALIAS",  "ANY",    "APPEND", "AS",       "BASE",     "BINARY",   "BYVAL",   "CASE",
+    "CDECL",  "CLNG",   "CONST",  "CVDMBF", "CVL",      "CVSMBF",   "DECLARE",  "DEFLNG",  "DO",
+    "DOUBLE", "ELSEIF", "ENDIF",  "EXIT",   "FILEATTR", "FREEFILE", "FUNCTION", "INTEGER", "IS",
+    "LBOUND", "LOCAL",  "LONG",   "LOOP",   "OUTPUT",   "RANDOM",   "REDIM",    "SADD",    "SEEK",
+    "SEG",    "SELECT", "SETMEM", "SHARED", "SIGNAL",   "SINGLE",   "SLEEP",    "STATIC",  "STRING",
+    "SUB",    "TYPE",   "UBOUND", "UEVENT", "UNTIL",    "VARSEG",
 };
 
 bool Contains(std::span<const std::string_view> words, std::string_view word) {
@@ -49,6 +50,9 @@ bool IsReserved(const std::string& upper, BasicDialect dialect) {
 }
 
 }  // namespace
+
+std::span<const std::string_view> GwBasicReservedWords() { return kGwBasicWords; }
+std::span<const std::string_view> QuickBasicOnlyReservedWords() { return kQuickBasicMoreWords; }
 
 std::optional<std::string> BasicNameProblem(std::string_view name, BasicDialect dialect) {
   std::string_view body = name;

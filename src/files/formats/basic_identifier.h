@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ enum class BasicDialect { QuickBasic, GwBasic };
 // starting with FN (a user function's call). Case does not matter. Empty
 // when the name can be used, otherwise why not, in a few words.
 std::optional<std::string> BasicNameProblem(std::string_view name, BasicDialect dialect);
+
+// The reserved words the check refuses as names: GW-BASIC's (refused in
+// both dialects) and QuickBASIC's further ones.
+std::span<const std::string_view> GwBasicReservedWords();
+std::span<const std::string_view> QuickBasicOnlyReservedWords();
 
 // The name with `suffix` added before a '%' at its end: the names of the
 // mask and frame-start arrays beside the sprite's ("IMAGE" and "MASK" give
