@@ -33,8 +33,8 @@ test::ProcessRun Pixmason(const std::vector<std::string>& arguments, const std::
 ImageArray ImageFileWords(const std::string& bytes) {
   ImageArray words;
   for (std::size_t i = kHeaderBytes; i + 1 < bytes.size(); i += 2) {
-    words.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                              static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+    words.push_back(
+        static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) | static_cast<std::uint8_t>(bytes[i + 1]) << 8));
   }
   return words;
 }
