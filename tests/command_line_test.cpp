@@ -133,7 +133,13 @@ TEST(CommandLineExecutable, AnErrorPrintsOneReasonAndTheUsageLine) {
   EXPECT_TRUE(UsageLine().starts_with("usage: pixmason [--scale N] [FILE] | pixmason --headless --script S"));
 }
 
+// A build without the window says so instead, in the same way.
 TEST(CommandLineExecutable, TheWindowWithoutADisplaySaysSoInOneLine) {
+#if PM_HAVE_WINDOW
+  constexpr std::string_view kReason = "pixmason: no display to open a window on";
+#else
+  constexpr std::string_view kReason = "pixmason: this build has no window";
+#endif
   // Only the X11 driver, and no display for it: SDL has nowhere to open.
   const test::ProcessRun run = test::RunProcess(
       {}, "", ".", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}});
@@ -141,7 +147,7 @@ TEST(CommandLineExecutable, TheWindowWithoutADisplaySaysSoInOneLine) {
   EXPECT_EQ(run.standardOutput, "");
   ASSERT_FALSE(run.standardError.empty());
   EXPECT_EQ(run.standardError.find('\n'), run.standardError.size() - 1) << "one line: " << run.standardError;
-  EXPECT_TRUE(run.standardError.starts_with("pixmason: no display to open a window on")) << run.standardError;
+  EXPECT_TRUE(run.standardError.starts_with(kReason)) << run.standardError;
   EXPECT_NE(run.standardError.find("--headless"), std::string::npos);
 }
 

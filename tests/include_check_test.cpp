@@ -85,7 +85,8 @@ void PrintTo(const Change& change, std::ostream* out) { *out << change.name; }
 class IncludeCheck : public testing::TestWithParam<Change> {};
 
 TEST_P(IncludeCheck, HoldsEveryIncludeToTheLevels) {
-  if (!PM_INCLUDE_CHECK_COMPLETE) GTEST_SKIP() << "this configuration leaves targets out, so not every file is listed";
+  if (!PM_INCLUDE_CHECK_COMPLETE)
+    GTEST_SKIP() << "this configuration leaves targets out, so not every file is in a list";
   const Change& change = GetParam();
   test::ScratchDirectory directory(std::string("include_check_") + change.name, test::ScratchDirectory::Enter::No);
   const fs::path root = directory.Path();

@@ -153,6 +153,10 @@ std::string LeakCheckOff() {
 class WindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
+#if !PM_HAVE_WINDOW
+    missing_ = "this build has no window (configured with -DPM_BUILD_WINDOW=OFF)";
+    return;
+#endif
     for (const char* tool : {"Xvfb", "xdotool", "python3"}) {
       if (!test::FindOnPath(tool)) {
         missing_ = std::string(tool) + " is not installed (Debian packages xvfb, xdotool, python3)";
