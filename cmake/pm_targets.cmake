@@ -62,6 +62,29 @@ function(pm_program name)
   pm_record_target(program ${name} SOURCES ${arg_SOURCES} DEPENDS ${arg_DEPENDS})
 endfunction()
 
+# GCC 12 at -O3 (a Release build) stops on two warnings of that release that
+# are known to misread inlined standard-library code, where a #pragma around
+# the caller does not reach. Each is turned off for the files (of the calling
+# folder) where it fires, on GCC 12 only; a file that meets one in a Release
+# build is added to its folder's call:
+#   restrict        a memcpy of exabytes at a negative offset that "may
+#                   overlap" inside std::char_traits, for `"literal" +
+#                   std::string` and string inserts (GCC bug 105651);
+#   use-after-free  a pointer "used after operator delete" in the inlined
+#                   destructors of vectors of a braced list (the check is new
+#                   in GCC 12; the same code runs clean under
+#                   AddressSanitizer in the sanitizer build).
+#   pm_gcc12_false_positive(WARNING FILES file...)
+function(pm_gcc12_false_positive warning)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FILES")
+    foreach(file ${arg_FILES})
+      set_property(SOURCE ${file} APPEND PROPERTY COMPILE_OPTIONS -Wno-${warning})
+    endforeach()
+  endif()
+endfunction()
+
 # Writes the recorded lists for the include check; called once, at the end of
 # the top-level CMakeLists.txt.
 function(pm_write_target_rules path)
