@@ -127,6 +127,22 @@ TEST(MouseMode, F4RightAfterAClickStillPaintsAndLeavesTheMode) {
   EXPECT_EQ(run.result.beeps, 0);
 }
 
+// A click or press that ends the script is still handled, whichever read of
+// the mode's poll it falls on: the run does not end while the mode has a
+// press to read.
+TEST(MouseMode, AClickOrPressAtTheVeryEndOfTheScriptPaints) {
+  for (const char* button : {"lclick", "ldown"}) {
+    for (int waitMs = 15; waitMs <= 26; ++waitMs) {
+      const std::string script = "F2 Down Esc F4 wait:" + std::to_string(waitMs) + " move:15,15 " + std::string(button);
+      SCOPED_TRACE(script);
+      const ScriptedRun run = RunScript(script);
+      EXPECT_EQ(run.result.exit, ProgramExit::ScriptEnd);
+      EXPECT_EQ(run.page0.At(11, 11), 1) << "the cell";
+      EXPECT_EQ(run.page0.At(427, 22), 1) << "its image-window pixel";
+    }
+  }
+}
+
 struct ExitCase {
   const char* name;
   std::string script;

@@ -1,11 +1,16 @@
 // pixmason --headless as a user runs it: the report, the exit statuses, the
 // screenshots, scripts from standard input, and scripts it refuses.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/hosts/png_writer.h"
 #include "support/pixmason_process.h"
@@ -106,13 +111,66 @@ TEST(ScriptedExecutable, ARefusedScriptRunsNothingAndNamesTheTokenAndLine) {
   const ProcessRun run =
       RunProcess({"--headless", "--script", "bad.txt", "--shot", "end.png", "--report", "report.txt"});
   EXPECT_EQ(run.exitStatus, 2);
-  EXPECT_EQ(run.standardError, "pixmason: bad.txt: line 3: unknown token: Jump\n");
+  EXPECT_EQ(run.standardError, "pixmason: bad.txt: line 3: unknown token: \"Jump\"\n");
   for (const char* file : {"early.png", "end.png", "report.txt"}) EXPECT_FALSE(fs::exists(file)) << file;
 
   const ProcessRun fromInput = RunProcess({"--headless", "--script", "-"}, "wait:1.5");
   EXPECT_EQ(fromInput.exitStatus, 2);
   EXPECT_EQ(fromInput.standardError,
-            "pixmason: standard input: line 1: bad number (0..86400000 milliseconds): wait:1.5\n");
+            "pixmason: standard input: line 1: bad number (0..86400000 milliseconds): \"wait:1.5\"\n");
+}
+
+// From a pipe the script runs as it arrives: each shot is written while the
+// pipe is still open, and a bad token part-way stops the run there, as
+// refused, with nothing more written.
+TEST(ScriptedExecutable, AScriptFromAPipeThatStaysOpenRunsAsItArrives) {
+  ScratchDirectory scratch("executable_pipe");
+  struct Run {
+    std::string more;  // written after the first shot has appeared
+    int exitStatus;    // once the pipe is closed
+    std::string standardError;
+  };
+  const Run runs[] = {
+      {"Right shot:second.png\n", 0, ""},
+      {"Right\nshot:second.png Jump shot:third.png\n", 2,
+       "pixmason: standard input: line 3: unknown token: \"Jump\"\n"},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.more);
+    for (const char* file : {"first.png", "second.png", "third.png"}) fs::remove(file);
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(input[0], STDIN_FILENO);
+      close(input[1]);
+      if (std::freopen("errors.txt", "w", stderr) == nullptr) _exit(126);
+      execl(PM_PIXMASON, PM_PIXMASON, "--headless", "--script", "-", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(input[0]);
+    auto written = [&](const char* file) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      return fs::exists(file);
+    };
+    const std::string first = "F2 Down Esc Space shot:first.png\n";
+    ASSERT_EQ(write(input[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    EXPECT_TRUE(written("first.png")) << "the first shot, with the pipe still open";
+    ASSERT_EQ(write(input[1], r.more.data(), r.more.size()), static_cast<ssize_t>(r.more.size()));
+    EXPECT_TRUE(written("second.png")) << "the second shot, with the pipe still open";
+    close(input[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), r.exitStatus);
+    EXPECT_EQ(ReadWholeFile("errors.txt"), r.standardError);
+    EXPECT_FALSE(fs::exists("third.png"));
+    EXPECT_EQ(test::ReadShot("first.png").At(1, 1), 1) << "the cell set before the first shot";
+  }
 }
 
 TEST(ScriptedExecutable, FilesItCannotReadOrWriteFailTheRun) {

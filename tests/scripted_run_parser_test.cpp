@@ -1,8 +1,11 @@
 // The scripted run's language: what each token becomes, and the scripts that
 // are refused before anything runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/hosts/script_parser.h"
@@ -141,27 +144,33 @@ struct BadCase {
 
 TEST(ScriptParser, RefusesUnknownTokensAndBadNumbersNamingTheLine) {
   const BadCase cases[] = {
-      {"Right\nJump Left", "line 2: unknown token: Jump"},
-      {"F13", "line 1: unknown token: F13"},
-      {"Right\n\n  enterr", "line 3: unknown token: enterr"},
-      {"click:3", "line 1: unknown token: click:3"},
-      {"\"abc\"def", "line 1: unknown token: \"abc\"def"},
-      {"Space\n\"open text\nRight", "line 2: unterminated text: \"open text"},
-      {"chr:256", "line 1: bad number (0..255): chr:256"},
-      {"chr:", "line 1: bad number (0..255): chr:"},
-      {"chr:-1", "line 1: bad number (0..255): chr:-1"},
-      {"ext:1x", "line 1: bad number (0..255): ext:1x"},
-      {"ext:99999999999999999999", "line 1: bad number (0..255): ext:99999999999999999999"},
-      {"Up\nwait:-5", "line 2: bad number (0..86400000 milliseconds): wait:-5"},
-      {"wait:86400001", "line 1: bad number (0..86400000 milliseconds): wait:86400001"},
-      {"wait:2.5", "line 1: bad number (0..86400000 milliseconds): wait:2.5"},
-      {"move:10", "line 1: bad number (move:X,Y with whole numbers): move:10"},
-      {"move:10,", "line 1: bad number (move:X,Y with whole numbers): move:10,"},
-      {"move:1,2,3", "line 1: bad number (move:X,Y with whole numbers): move:1,2,3"},
-      {"move:40000,1", "line 1: bad number (move:X,Y with whole numbers): move:40000,1"},
-      {"shot:", "line 1: missing file name: shot:"},
-      {"\"\xE2\x82\xAC\"", "line 1: character not in code page 437: \"\xE2\x82\xAC\""},
-      {"\"\xFF\"", "line 1: text is not UTF-8: \"\xFF\""},
+      {"Right\nJump Left", "line 2: unknown token: \"Jump\""},
+      {"F13", "line 1: unknown token: \"F13\""},
+      {"Right\n\n  enterr", "line 3: unknown token: \"enterr\""},
+      {"click:3", "line 1: unknown token: \"click:3\""},
+      {"\"abc\"def", "line 1: unknown token: \"\\\"abc\\\"def\""},
+      {"Space\n\"open text\nRight", "line 2: unterminated text: \"\\\"open text\""},
+      {"chr:256", "line 1: bad number (0..255): \"chr:256\""},
+      {"chr:", "line 1: bad number (0..255): \"chr:\""},
+      {"chr:-1", "line 1: bad number (0..255): \"chr:-1\""},
+      {"ext:1x", "line 1: bad number (0..255): \"ext:1x\""},
+      {"ext:99999999999999999999", "line 1: bad number (0..255): \"ext:99999999999999999999\""},
+      {"Up\nwait:-5", "line 2: bad number (0..86400000 milliseconds): \"wait:-5\""},
+      {"wait:86400001", "line 1: bad number (0..86400000 milliseconds): \"wait:86400001\""},
+      {"wait:2.5", "line 1: bad number (0..86400000 milliseconds): \"wait:2.5\""},
+      {"move:10", "line 1: bad number (move:X,Y with whole numbers): \"move:10\""},
+      {"move:10,", "line 1: bad number (move:X,Y with whole numbers): \"move:10,\""},
+      {"move:1,2,3", "line 1: bad number (move:X,Y with whole numbers): \"move:1,2,3\""},
+      {"move:40000,1", "line 1: bad number (move:X,Y with whole numbers): \"move:40000,1\""},
+      {"shot:", "line 1: missing file name: \"shot:\""},
+      {"\"\xE2\x82\xAC\"", "line 1: character not in code page 437: \"\\\"\\xE2\\x82\\xAC\\\"\""},
+      {"\"\xFF\"", "line 1: text is not UTF-8: \"\\\"\\xFF\\\"\""},
+      // The token as quoted: cut to 40 characters, nothing that is not
+      // printable ASCII reaching the terminal as it is.
+      {"Right abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ",
+       "line 1: unknown token: \"abcdefghijklmnopqrstuvwxyz0123456789ABCD...\""},
+      {"a\x1B[2Jb\x7F", "line 1: unknown token: \"a\\x1B[2Jb\\x7F\""},
+      {"back\\slash", "line 1: unknown token: \"back\\\\slash\""},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.script);
@@ -171,6 +180,88 @@ TEST(ScriptParser, RefusesUnknownTokensAndBadNumbersNamingTheLine) {
     EXPECT_TRUE(parse.script.events.empty());
     EXPECT_TRUE(parse.script.shotFiles.empty());
   }
+}
+
+// Every event of a script, read from a descriptor.
+std::vector<ScriptEvent> ReadAll(int fd, std::string& error, std::vector<std::string>& shotFiles) {
+  ScriptReader reader(fd);
+  std::vector<ScriptEvent> events;
+  ScriptEvent event;
+  std::string shotFile;
+  while (reader.Next(event, shotFile)) {
+    if (event.kind == Kind::Shot) shotFiles.push_back(shotFile);
+    events.push_back(event);
+  }
+  error = reader.Error();
+  return events;
+}
+
+// A script read from a file in chunks gives what the whole text gives, with
+// tokens, texts and comments that straddle the chunks.
+TEST(ScriptReader, AFileReadInChunksGivesTheEventsOfTheWholeText) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) {
+    text += (i % 7 == 0) ? "\"ab c\"\n" : (i % 5 == 0) ? "wait:12 move:-3,4 # a comment\n" : "Right lclick ";
+    if (i % 9999 == 0) text += "shot:picture" + std::to_string(i) + ".png ";
+  }
+  text += "wait:7";
+  const ScriptParse whole = ParseScript(text);
+  ASSERT_TRUE(whole.ok) << whole.error;
+
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+  std::fflush(file);
+  std::rewind(file);
+  std::string error;
+  std::vector<std::string> shotFiles;
+  const std::vector<ScriptEvent> events = ReadAll(fileno(file), error, shotFiles);
+  std::fclose(file);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(events.size(), whole.script.events.size());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const ScriptEvent& a = events[i];
+    const ScriptEvent& b = whole.script.events[i];
+    ASSERT_TRUE(a.kind == b.kind && a.delayMs == b.delayMs && a.key == b.key && a.x == b.x && a.y == b.y &&
+                a.line == b.line && a.shot == b.shot)
+        << "event " << i << " at line " << b.line;
+  }
+  EXPECT_EQ(shotFiles, whole.script.shotFiles);
+}
+
+// From a pipe, an event is given as soon as the white space after its token
+// has arrived, while the writer goes on; a token that never ends is refused
+// at a bounded length instead of filling memory.
+TEST(ScriptReader, APipeGivesEachEventAsItArrives) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ScriptReader reader(fds[0]);
+  ScriptEvent event;
+  std::string shotFile;
+  ASSERT_EQ(write(fds[1], "Left Ri", 7), 7);
+  ASSERT_TRUE(reader.Next(event, shotFile));
+  EXPECT_EQ(event.key, ExtendedKey(75));
+  ASSERT_EQ(write(fds[1], "ght\n", 4), 4);
+  ASSERT_TRUE(reader.Next(event, shotFile)) << "the half token and its end make one";
+  EXPECT_EQ(event.key, ExtendedKey(77));
+
+  const std::string endless(64 * 1024, 'x');
+  std::thread writer([&] {
+    for (int i = 0; i < 4; ++i) {
+      if (write(fds[1], endless.data(), endless.size()) < 0) break;
+    }
+    close(fds[1]);
+  });
+  EXPECT_FALSE(reader.Next(event, shotFile));
+  EXPECT_EQ(reader.Error(), "line 2: unknown token: \"" + std::string(40, 'x') + "...\"");
+  // The reader stopped long before the writer's end: the rest is still to
+  // be read.
+  char rest[4096];
+  std::size_t left = 0;
+  for (ssize_t got = 0; (got = read(fds[0], rest, sizeof rest)) > 0;) left += static_cast<std::size_t>(got);
+  EXPECT_GT(left, 2 * endless.size());
+  close(fds[0]);
+  writer.join();
 }
 
 }  // namespace

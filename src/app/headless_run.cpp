@@ -1,8 +1,11 @@
 #include "app/headless_run.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "app/exit_status.h"
 #include "app/run_report.h"
@@ -12,15 +15,28 @@
 namespace pm {
 namespace {
 
-bool ReadScriptText(const std::string& path, std::string& text) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !std::cin.bad();
+// The script's descriptor: standard input for "-", else the file opened.
+int OpenScript(const std::string& path) {
+  if (path == "-") return STDIN_FILENO;
+  return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+// A script that can be read twice (a file, standard input redirected from
+// one) is read through once first, so a mistake anywhere refuses the run
+// before anything happens; the run then reads it again from its start. A
+// pipe can only be read as the run goes.
+bool CheckWholeScript(int fd, std::string& error) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return true;
+  const off_t start = lseek(fd, 0, SEEK_CUR);
+  if (start < 0) return true;
+  ScriptReader reader(fd);
+  ScriptEvent event;
+  std::string shotFile;
+  while (reader.Next(event, shotFile)) {
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  error = reader.Error();
+  return lseek(fd, start, SEEK_SET) == start && error.empty();
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
@@ -34,21 +50,29 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 
 int RunHeadless(const CommandLine& commandLine, const ImageArray& startImage) {
   const std::string scriptName = commandLine.scriptPath == "-" ? "standard input" : commandLine.scriptPath;
-  std::string text;
-  if (!ReadScriptText(commandLine.scriptPath, text)) {
+  const int fd = OpenScript(commandLine.scriptPath);
+  if (fd < 0) {
     std::cerr << "pixmason: cannot read the script " << scriptName << "\n";
     return exit_status::kHostFailed;
   }
-  ScriptParse parse = ParseScript(text);
-  if (!parse.ok) {
-    std::cerr << "pixmason: " << scriptName << ": " << parse.error << "\n";
+  std::string scriptError;
+  if (!CheckWholeScript(fd, scriptError)) {
+    std::cerr << "pixmason: " << scriptName << ": " << scriptError << "\n";
+    if (fd != STDIN_FILENO) close(fd);
     return exit_status::kBadInput;
   }
 
-  ScriptedSession session(std::move(parse.script),
+  ScriptedSession session(StreamedScript(std::make_unique<ScriptReader>(fd)),
                           {.machine = commandLine.machine, .console = &std::cerr, .startImage = startImage});
   const SessionReport report = session.Run();
   const ProgramResult& result = report.result;
+  if (fd != STDIN_FILENO) close(fd);
+  // A script read as the run went may turn out bad part-way: the run stops
+  // there and counts as refused, with nothing written.
+  if (!report.scriptError.empty()) {
+    std::cerr << "pixmason: " << scriptName << ": " << report.scriptError << "\n";
+    return exit_status::kBadInput;
+  }
 
   int status = ExitStatusOf(result.exit);
   bool outputsWritten = true;

@@ -9,6 +9,18 @@ ScriptedSession::ScriptedSession(Script script, SessionOptions options)
       scripted_(std::move(script), options_.console != nullptr ? *options_.console : keptConsole_),
       wrapper_(options_.wrapHost ? options_.wrapHost(scripted_) : nullptr),
       program_(wrapper_ ? *wrapper_ : static_cast<Host&>(scripted_), options_.machine) {
+  Prepare();
+}
+
+ScriptedSession::ScriptedSession(std::unique_ptr<ScriptSource> source, SessionOptions options)
+    : options_(std::move(options)),
+      scripted_(std::move(source), options_.console != nullptr ? *options_.console : keptConsole_),
+      wrapper_(options_.wrapHost ? options_.wrapHost(scripted_) : nullptr),
+      program_(wrapper_ ? *wrapper_ : static_cast<Host&>(scripted_), options_.machine) {
+  Prepare();
+}
+
+void ScriptedSession::Prepare() {
   if (options_.onPause) scripted_.OnWaitStart(options_.onPause);
   program_.editor.startImage = options_.startImage;
 }
@@ -19,6 +31,7 @@ SessionReport ScriptedSession::Run() {
                                                  : program_.Run(options_.onMainLoopPass);
   report.eventsLeft = scripted_.EventsLeft();
   report.shotFailures = scripted_.ShotFailures();
+  report.scriptError = scripted_.ScriptError();
   report.console = keptConsole_.str();
   return report;
 }

@@ -50,6 +50,7 @@ struct SessionReport {
   ProgramResult result;
   std::size_t eventsLeft = 0;             // script events never delivered
   std::vector<std::string> shotFailures;  // one line for each shot:FILE not written
+  std::string scriptError;                // why a streamed script stopped part-way
   std::string console;                    // the console output, unless a stream took it
 };
 
@@ -58,6 +59,9 @@ class ScriptedSession {
   // `script` goes to the scripted host as it is; the session never looks
   // inside it, so the host alone decides how the script is read.
   explicit ScriptedSession(Script script, SessionOptions options = {});
+  // The same with the events read as the run goes (StreamedScript): a long
+  // script or a pipe.
+  explicit ScriptedSession(std::unique_ptr<ScriptSource> source, SessionOptions options = {});
   ScriptedSession(const ScriptedSession&) = delete;
   ScriptedSession& operator=(const ScriptedSession&) = delete;
 
@@ -72,6 +76,8 @@ class ScriptedSession {
   const ScriptedHost& scripted() const { return scripted_; }
 
  private:
+  void Prepare();
+
   SessionOptions options_;
   std::ostringstream keptConsole_;
   ScriptedHost scripted_;

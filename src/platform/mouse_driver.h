@@ -52,6 +52,8 @@ class MouseDriver {
   int MickeysX() const { return mickeysX_; }
   int MickeysY() const { return mickeysY_; }
   bool Held(MouseButton button) const { return held_[static_cast<int>(button)]; }
+  // Presses of the button that no function 5 request has reported yet.
+  int UnreadPresses(MouseButton button) const { return presses_[static_cast<int>(button)]; }
 
  private:
   void Reset();

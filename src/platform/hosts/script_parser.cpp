@@ -1,6 +1,11 @@
 #include "platform/hosts/script_parser.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -65,12 +70,18 @@ constexpr NamedButton kNamedButtons[] = {
     {"rclick", ScriptEvent::Kind::Click, MouseButton::Right, false},
 };
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// Named keys and buttons are short; a longer token is none of them.
+constexpr std::size_t kLongestName = 16;
+
+// `text` in lower case into `out`; false when it is longer than any name.
+bool LowerName(std::string_view text, std::array<char, kLongestName>& out, std::string_view& lower) {
+  if (text.size() > out.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  return lower;
+  lower = std::string_view(out.data(), text.size());
+  return true;
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -123,59 +134,122 @@ std::optional<char32_t> TakeUtf8(std::string_view& text) {
   return point;
 }
 
-class Parser {
- public:
-  explicit Parser(std::string_view text) : text_(text) {}
+// How much of a script is read at a time, and the longest token kept: a
+// shot's file name fits, and a run-away token costs no more than this.
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kLongestToken = 4096;
+constexpr std::size_t kLongestQuotedToken = 40;
 
-  ScriptParse Run() {
-    ScriptParse result;
-    while (NextToken()) {
-      if (!Token()) {
-        result.error = std::move(error_);
-        return result;
-      }
+}  // namespace
+
+std::string QuotedToken(std::string_view token) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string quoted = "\"";
+  for (const char c : token.substr(0, kLongestQuotedToken)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 0x0F];
+    } else {
+      quoted += c;
     }
-    if (!error_.empty()) {
-      result.error = std::move(error_);
-      return result;
+  }
+  if (token.size() > kLongestQuotedToken) quoted += "...";
+  return quoted + "\"";
+}
+
+class ScriptReader::Impl {
+ public:
+  explicit Impl(int fd) : fd_(fd) {}
+  explicit Impl(std::string_view text) : text_(text) {}
+
+  bool Next(ScriptEvent& event, std::string& shotFile) {
+    while (nextPending_ >= pending_.size()) {
+      pending_.clear();
+      nextPending_ = 0;
+      if (!error_.empty() || !NextToken() || !Token()) return false;
     }
-    script_.trailingWaitMs = pendingDelayMs_;
-    result.ok = true;
-    result.script = std::move(script_);
-    return result;
+    event = pending_[nextPending_++];
+    if (event.kind == ScriptEvent::Kind::Shot) shotFile = shotFile_;
+    return true;
   }
 
+  std::uint64_t TrailingWaitMs() const { return pendingDelayMs_; }
+  const std::string& Error() const { return error_; }
+
  private:
+  // Reads more of a file descriptor's script, keeping what lies from `keep`
+  // on (the token being read) and moving it, and position_, to the front.
+  // False at the end of the script.
+  bool More(std::size_t& keep) {
+    if (fd_ < 0 || ended_) return false;
+    buffer_.erase(0, keep);
+    position_ -= keep;
+    keep = 0;
+    const std::size_t had = buffer_.size();
+    buffer_.resize(had + kReadChunk);
+    ssize_t got = 0;
+    do {
+      got = read(fd_, buffer_.data() + had, kReadChunk);
+    } while (got < 0 && errno == EINTR);
+    buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    text_ = buffer_;
+    if (got < 0) error_ = std::string("cannot read on: ") + std::strerror(errno);
+    if (got <= 0) ended_ = true;
+    return got > 0;
+  }
+
   // Finds the next token, skipping white space and comments; false at the end
   // (or on an unterminated text, with error_ set).
   bool NextToken() {
-    while (position_ < text_.size()) {
+    std::size_t keep = position_;
+    for (bool inComment = false;;) {
+      if (position_ >= text_.size()) {
+        keep = position_;
+        if (!More(keep)) return false;
+        continue;
+      }
       const char c = text_[position_];
       if (c == '\n') {
         ++line_;
-        ++position_;
-      } else if (IsSpace(c)) {
-        ++position_;
+        inComment = false;
       } else if (c == '#') {
-        while (position_ < text_.size() && text_[position_] != '\n') ++position_;
-      } else {
+        inComment = true;
+      } else if (!inComment && !IsSpace(c)) {
         break;
       }
+      ++position_;
     }
-    if (position_ >= text_.size()) return false;
-    const std::size_t start = position_;
+    std::size_t start = position_;
     if (text_[position_] == '"') {
-      const std::size_t close = text_.find_first_of("\"\n", position_ + 1);
-      if (close == std::string_view::npos || text_[close] == '\n') {
-        const std::size_t end = close == std::string_view::npos ? text_.size() : close;
-        Fail("unterminated text", text_.substr(start, end - start));
+      ++position_;
+      for (;;) {
+        if (position_ >= text_.size() && !More(start)) break;
+        if (position_ >= text_.size()) continue;
+        if (text_[position_] == '"' || text_[position_] == '\n') break;
+        if (position_ - start > kLongestToken) break;
+        ++position_;
+      }
+      if (position_ >= text_.size() || text_[position_] != '"') {
+        Fail("unterminated text", text_.substr(start, position_ - start));
         return false;
       }
-      position_ = close + 1;
-      // A text must stand alone, like any token.
-      while (position_ < text_.size() && !IsSpace(text_[position_]) && text_[position_] != '#') ++position_;
-    } else {
-      while (position_ < text_.size() && !IsSpace(text_[position_]) && text_[position_] != '#') ++position_;
+      ++position_;
+    }
+    // A token, a text included, ends at white space or a comment.
+    for (;;) {
+      if (position_ >= text_.size() && !More(start)) break;
+      if (position_ >= text_.size()) continue;
+      if (IsSpace(text_[position_]) || text_[position_] == '#') break;
+      if (position_ - start > kLongestToken) {
+        Fail("unknown token", text_.substr(start, position_ - start));
+        return false;
+      }
+      ++position_;
     }
     token_ = text_.substr(start, position_ - start);
     return true;
@@ -183,22 +257,27 @@ class Parser {
 
   bool Token() {
     if (token_.front() == '"') return Text();
-    const std::string lower = Lower(token_);
-    for (const NamedKey& named : kNamedKeys) {
-      if (lower == named.name) return Add(KeyEvent(named.key));
-    }
-    for (const NamedButton& named : kNamedButtons) {
-      if (lower == named.name) {
-        ScriptEvent event;
-        event.kind = named.kind;
-        event.button = named.button;
-        event.down = named.down;
-        return Add(event);
+    std::array<char, kLongestName> lowerBuffer{};
+    std::string_view lower;
+    if (LowerName(token_, lowerBuffer, lower)) {
+      for (const NamedKey& named : kNamedKeys) {
+        if (lower == named.name) return Add(KeyEvent(named.key));
+      }
+      for (const NamedButton& named : kNamedButtons) {
+        if (lower == named.name) {
+          ScriptEvent event;
+          event.kind = named.kind;
+          event.button = named.button;
+          event.down = named.down;
+          return Add(event);
+        }
       }
     }
-    const std::size_t colon = lower.find(':');
-    if (colon == std::string::npos) return Fail("unknown token", token_);
-    const std::string_view prefix = std::string_view(lower).substr(0, colon + 1);
+    const std::size_t colon = token_.find(':');
+    std::string_view prefix;
+    if (colon == std::string_view::npos || !LowerName(token_.substr(0, colon + 1), lowerBuffer, prefix)) {
+      return Fail("unknown token", token_);
+    }
     const std::string_view argument = token_.substr(colon + 1);
     if (prefix == "chr:" || prefix == "ext:") {
       const auto code = ParseNumber(argument, 0, kLargestByte);
@@ -229,8 +308,8 @@ class Parser {
       if (argument.empty()) return Fail("missing file name", token_);
       ScriptEvent event;
       event.kind = ScriptEvent::Kind::Shot;
-      event.shot = static_cast<std::uint32_t>(script_.shotFiles.size());
-      script_.shotFiles.emplace_back(argument);
+      event.shot = shots_++;
+      shotFile_ = argument;
       return Add(event);
     }
     return Fail("unknown token", token_);
@@ -252,7 +331,7 @@ class Parser {
         code = UnicodeToCp437(*point);
       }
       if (!code) return Fail("character not in code page 437", token_);
-      if (!Add(KeyEvent(TypedKey(*code)))) return false;
+      Add(KeyEvent(TypedKey(*code)));
     }
     return true;
   }
@@ -268,26 +347,55 @@ class Parser {
     event.delayMs = pendingDelayMs_;
     event.line = line_;
     pendingDelayMs_ = 0;
-    script_.events.push_back(event);
+    pending_.push_back(event);
     return true;
   }
 
   bool Fail(std::string_view what, std::string_view token) {
-    error_ = "line " + std::to_string(line_) + ": " + std::string(what) + ": " + std::string(token);
+    pending_.clear();
+    error_ = "line " + std::to_string(line_) + ": " + std::string(what) + ": " + QuotedToken(token);
     return false;
   }
 
+  int fd_ = -1;
+  bool ended_ = false;
+  std::string buffer_;
   std::string_view text_;
   std::size_t position_ = 0;
   int line_ = 1;
   std::string_view token_;
   std::uint64_t pendingDelayMs_ = 0;
-  Script script_;
+  std::vector<ScriptEvent> pending_;  // the events of the last token (a text gives several)
+  std::size_t nextPending_ = 0;
+  std::string shotFile_;
+  std::uint32_t shots_ = 0;
   std::string error_;
 };
 
-}  // namespace
+ScriptReader::ScriptReader(int fd) : impl_(std::make_unique<Impl>(fd)) {}
+ScriptReader::ScriptReader(std::string_view text) : impl_(std::make_unique<Impl>(text)) {}
+ScriptReader::~ScriptReader() = default;
+bool ScriptReader::Next(ScriptEvent& event, std::string& shotFile) { return impl_->Next(event, shotFile); }
+std::uint64_t ScriptReader::TrailingWaitMs() const { return impl_->TrailingWaitMs(); }
+const std::string& ScriptReader::Error() const { return impl_->Error(); }
 
-ScriptParse ParseScript(std::string_view text) { return Parser(text).Run(); }
+ScriptParse ParseScript(std::string_view text) {
+  ScriptReader reader(text);
+  ScriptParse result;
+  ScriptEvent event;
+  std::string shotFile;
+  while (reader.Next(event, shotFile)) {
+    if (event.kind == ScriptEvent::Kind::Shot) result.script.shotFiles.push_back(shotFile);
+    result.script.events.push_back(event);
+  }
+  if (!reader.Error().empty()) {
+    result.error = reader.Error();
+    result.script = {};
+    return result;
+  }
+  result.script.trailingWaitMs = reader.TrailingWaitMs();
+  result.ok = true;
+  return result;
+}
 
 }  // namespace pm

@@ -1,9 +1,12 @@
 // The scripted run's little language: tokens separated by white space, `#` to
-// the end of the line a comment. A script is parsed whole before the run
-// starts, so a mistake anywhere refuses the run before anything happens.
+// the end of the line a comment. A script is read as a stream, one event at
+// a time, so its length costs no memory; a file is read through once before
+// the run as well, so a mistake anywhere in it refuses the run before
+// anything happens.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,11 +47,44 @@ struct ScriptParse {
   std::string error;
 };
 
+// Reads events one at a time from a file descriptor (a file, or a pipe that
+// may never end: a token is taken as soon as the white space after it has
+// arrived) or from text in memory. Memory stays the size of its buffer.
+class ScriptReader {
+ public:
+  explicit ScriptReader(int fd);  // not owned, not closed
+  explicit ScriptReader(std::string_view text);
+  ~ScriptReader();
+  ScriptReader(const ScriptReader&) = delete;
+  ScriptReader& operator=(const ScriptReader&) = delete;
+
+  // The next event, with the file name of a shot; false at the end of the
+  // script, or at a mistake, which Error() then names. event.shot counts the
+  // shots read so far.
+  bool Next(ScriptEvent& event, std::string& shotFile);
+  // The wait:MS after the last event, once Next has returned false.
+  std::uint64_t TrailingWaitMs() const;
+  // One line naming the line and the token (quoted, at most 40 characters,
+  // other than printable ASCII escaped), or the read error; empty when the
+  // script is good so far.
+  const std::string& Error() const;
+
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
 // Key names and the prefixes chr:, ext:, wait:, move:, shot: are read without
 // regard to case; a shot's file name and the characters of "text" keep theirs.
 // "text" is UTF-8 and each character becomes the code page 437 key that shows
 // it. Numbers are decimal: chr:N and ext:N 0..255, wait:MS 0..86400000,
 // move:X,Y signed 16-bit (the driver clamps them to its ranges).
 ScriptParse ParseScript(std::string_view text);
+
+// The token as error messages show it: in double quotes, cut to 40
+// characters (then "..."), with `"`, `\` and every byte other than printable
+// ASCII escaped (\xHH), so no byte of a script reaches the terminal as it is.
+std::string QuotedToken(std::string_view token);
 
 }  // namespace pm

@@ -16,25 +16,86 @@ constexpr std::uint64_t kMsPerRead = 1;
 // mouse still comes to an end.
 constexpr int kReadsAfterTheEnd = 1000;
 
+// A Script parsed whole, given out in order.
+class ParsedScript final : public ScriptSource {
+ public:
+  explicit ParsedScript(Script script) : script_(std::move(script)) {}
+  const ScriptEvent* Peek() override { return next_ < script_.events.size() ? &script_.events[next_] : nullptr; }
+  void Take(std::string& shotFile) override {
+    const ScriptEvent& event = script_.events[next_++];
+    if (event.kind == ScriptEvent::Kind::Shot) shotFile = script_.shotFiles[event.shot];
+  }
+  std::uint64_t TrailingWaitMs() const override { return script_.trailingWaitMs; }
+  std::size_t EventsLeft() const override { return script_.events.size() - next_; }
+
+ private:
+  Script script_;
+  std::size_t next_ = 0;
+};
+
+// A ScriptReader with one event of look-ahead.
+class StreamSource final : public ScriptSource {
+ public:
+  explicit StreamSource(std::unique_ptr<ScriptReader> reader) : reader_(std::move(reader)) {}
+  const ScriptEvent* Peek() override {
+    if (!haveNext_ && !ended_) {
+      haveNext_ = reader_->Next(next_, nextShotFile_);
+      ended_ = !haveNext_;
+    }
+    return haveNext_ ? &next_ : nullptr;
+  }
+  void Take(std::string& shotFile) override {
+    if (next_.kind == ScriptEvent::Kind::Shot) shotFile = nextShotFile_;
+    haveNext_ = false;
+  }
+  std::uint64_t TrailingWaitMs() const override { return reader_->TrailingWaitMs(); }
+  std::string Error() const override { return reader_->Error(); }
+  std::size_t EventsLeft() const override { return haveNext_ ? 1 : 0; }
+
+ private:
+  std::unique_ptr<ScriptReader> reader_;
+  ScriptEvent next_;
+  std::string nextShotFile_;
+  bool haveNext_ = false;
+  bool ended_ = false;
+};
+
+// A press the program has not yet asked about while it shows the pointer:
+// the mouse mode or the colour choice will read it at its next poll, so the
+// end of the script must not come before that.
+bool PressWaiting(const HostPort& pc) {
+  const MouseDriver& mouse = pc.mouse();
+  return mouse.PointerShown() &&
+         (mouse.UnreadPresses(MouseButton::Left) > 0 || mouse.UnreadPresses(MouseButton::Right) > 0);
+}
+
 }  // namespace
 
-ScriptedHost::ScriptedHost(Script script, std::ostream& console) : script_(std::move(script)), console_(console) {}
+std::unique_ptr<ScriptSource> StreamedScript(std::unique_ptr<ScriptReader> reader) {
+  return std::make_unique<StreamSource>(std::move(reader));
+}
+
+ScriptedHost::ScriptedHost(Script script, std::ostream& console)
+    : source_(std::make_unique<ParsedScript>(std::move(script))), console_(console) {}
+
+ScriptedHost::ScriptedHost(std::unique_ptr<ScriptSource> source, std::ostream& console)
+    : source_(std::move(source)), console_(console) {}
 
 void ScriptedHost::Read(HostPort& pc, bool keyPoll) {
-  if (next_ < script_.events.size()) {
-    const ScriptEvent& event = script_.events[next_];
+  if (const ScriptEvent* event = source_->Peek()) {
     // A key poll that will find a key already waiting (one that ended a
     // Pause) is not the program asking for input yet: the shot waits until
     // that key has been handled, so it shows what the script's keys so far
     // have done.
-    const bool shotTooEarly = event.kind == ScriptEvent::Kind::Shot && keyPoll && pc.KeysWaiting();
-    if (DueMs(event) <= nowMs_ && !shotTooEarly) {
-      ++next_;
+    const bool shotTooEarly = event->kind == ScriptEvent::Kind::Shot && keyPoll && pc.KeysWaiting();
+    if (DueMs(*event) <= nowMs_ && !shotTooEarly) {
       lastEventMs_ = nowMs_;
-      Happen(pc, event);
+      HappenNext(pc);
     }
-  } else if (nowMs_ >= lastEventMs_ + script_.trailingWaitMs) {
-    const bool waitingForAKey = keyPoll && !pc.KeysWaiting();
+  } else if (!source_->Error().empty()) {
+    throw RunEnded{RunEnded::Reason::ScriptEnd};
+  } else if (nowMs_ >= lastEventMs_ + source_->TrailingWaitMs()) {
+    const bool waitingForAKey = keyPoll && !pc.KeysWaiting() && !PressWaiting(pc);
     if (waitingForAKey || ++readsAfterTheEnd_ > kReadsAfterTheEnd) throw RunEnded{RunEnded::Reason::ScriptEnd};
   }
   nowMs_ += kMsPerRead;
@@ -44,18 +105,19 @@ void ScriptedHost::Wait(HostPort& pc, std::uint64_t deadlineMs) {
   if (onWaitStart_ && (!waitedBefore_ || deadlineMs != lastWaitDeadlineMs_)) onWaitStart_(pc);
   waitedBefore_ = true;
   lastWaitDeadlineMs_ = deadlineMs;
-  while (next_ < script_.events.size()) {
-    const ScriptEvent& event = script_.events[next_];
-    if (event.kind == ScriptEvent::Kind::Shot || DueMs(event) > deadlineMs) break;
-    nowMs_ = std::max(nowMs_, DueMs(event));
-    ++next_;
+  while (const ScriptEvent* event = source_->Peek()) {
+    if (event->kind == ScriptEvent::Kind::Shot || DueMs(*event) > deadlineMs) break;
+    nowMs_ = std::max(nowMs_, DueMs(*event));
     lastEventMs_ = nowMs_;
-    if (Happen(pc, event)) return;
+    if (HappenNext(pc)) return;
   }
   nowMs_ = std::max(nowMs_, deadlineMs);
 }
 
-bool ScriptedHost::Happen(HostPort& pc, const ScriptEvent& event) {
+bool ScriptedHost::HappenNext(HostPort& pc) {
+  const ScriptEvent event = *source_->Peek();
+  std::string shotFile;
+  source_->Take(shotFile);
   switch (event.kind) {
     case ScriptEvent::Kind::Key:
       pc.PressKey(event.key);
@@ -73,17 +135,16 @@ bool ScriptedHost::Happen(HostPort& pc, const ScriptEvent& event) {
       pc.SetButton(event.button, false);
       break;
     case ScriptEvent::Kind::Shot:
-      TakeShot(pc, script_.shotFiles[event.shot]);
+      TakeShot(pc, shotFile, event.line);
       break;
   }
   return false;
 }
 
-void ScriptedHost::TakeShot(const HostPort& pc, const std::string& file) {
+void ScriptedHost::TakeShot(const HostPort& pc, const std::string& file, int line) {
   std::string error;
   if (!WritePagePng(file, pc.screen().ShownPage(), error)) {
-    shotFailures_.push_back("shot:" + file + " (line " + std::to_string(script_.events[next_ - 1].line) +
-                            "): " + error);
+    shotFailures_.push_back("shot:" + file + " (line " + std::to_string(line) + "): " + error);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -37,17 +38,42 @@ namespace pm {
 //   virtual second of reads. A wait:MS at the very end of the script holds
 //   the end back by MS more milliseconds of reads, so `ldown wait:50` paints
 //   for 50 ms.
+// Where the events come from: a Script parsed whole, or a ScriptReader that
+// reads them as the run goes (a long script, a pipe that never ends).
+class ScriptSource {
+ public:
+  virtual ~ScriptSource() = default;
+  // The next event, not yet taken; nullptr once the script has ended (or
+  // failed part-way: Error() says how).
+  virtual const ScriptEvent* Peek() = 0;
+  // Takes the event Peek gave; the file name of a shot goes with it.
+  virtual void Take(std::string& shotFile) = 0;
+  // The wait:MS after the last event, once Peek has given nullptr.
+  virtual std::uint64_t TrailingWaitMs() const = 0;
+  virtual std::string Error() const { return {}; }
+  // Events not yet taken, where that is known (a parsed Script).
+  virtual std::size_t EventsLeft() const { return 0; }
+};
+
+// A script that is read as the run goes: memory does not grow with its
+// length, and from a pipe each event runs as soon as it has arrived.
+std::unique_ptr<ScriptSource> StreamedScript(std::unique_ptr<ScriptReader> reader);
+
 class ScriptedHost final : public Host {
  public:
   // The program's console output goes to `console`, which must outlive the
   // host.
   ScriptedHost(Script script, std::ostream& console);
+  ScriptedHost(std::unique_ptr<ScriptSource> source, std::ostream& console);
   // Called with the PC when a timed wait begins (a new deadline), before any
   // event is delivered in it; tests use it to see what a Pause showed.
   void OnWaitStart(std::function<void(const HostPort&)> observer) { onWaitStart_ = std::move(observer); }
 
   int Bells() const { return bells_; }
-  std::size_t EventsLeft() const { return script_.events.size() - next_; }
+  std::size_t EventsLeft() const { return source_->EventsLeft(); }
+  // Why a streamed script stopped part-way (a bad token, a read error);
+  // empty when it ran to its end.
+  std::string ScriptError() const { return source_->Error(); }
   // One line for each shot:FILE that could not be written.
   const std::vector<std::string>& ShotFailures() const { return shotFailures_; }
 
@@ -63,12 +89,11 @@ class ScriptedHost final : public Host {
  private:
   void Read(HostPort& pc, bool keyPoll);
   std::uint64_t DueMs(const ScriptEvent& event) const { return lastEventMs_ + event.delayMs; }
-  // The event happens now; returns whether it was a key.
-  bool Happen(HostPort& pc, const ScriptEvent& event);
-  void TakeShot(const HostPort& pc, const std::string& file);
+  // The next event happens now; returns whether it was a key.
+  bool HappenNext(HostPort& pc);
+  void TakeShot(const HostPort& pc, const std::string& file, int line);
 
-  Script script_;
-  std::size_t next_ = 0;
+  std::unique_ptr<ScriptSource> source_;
   std::uint64_t nowMs_ = 0;
   std::uint64_t lastEventMs_ = 0;
   std::uint64_t lastWaitDeadlineMs_ = 0;
