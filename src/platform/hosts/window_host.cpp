@@ -46,11 +46,13 @@ struct MouseReport {
 }  // namespace
 
 struct WindowHost::Impl {
-  ~Impl() {
-    bell.reset();
-    if (window != nullptr) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
+  // The window and SDL's connections to the window system are left to the
+  // end of the process, which the host's end is. SDL wakes its own waits
+  // through a second connection that sends a message to the window; one of
+  // those may still be on its way when the program ends, and closing that
+  // connection after the window was destroyed turns the server's refusal
+  // into an X error that exits the process with status 1.
+  ~Impl() { bell.reset(); }
 
   std::uint64_t Now() const { return SDL_GetTicks64() - startTicks; }
 

@@ -19,7 +19,9 @@ struct WindowOptions {
 
 class WindowHost final : public Host {
  public:
-  // Opens the window titled "PIXEL MASONRY". Returns nothing, with the reason
+  // Opens the window titled "PIXEL MASONRY". One window host lives until
+  // the program ends: destroying it leaves the window and SDL to the end of
+  // the process (see the destructor of its Impl for why). Returns nothing, with the reason
   // in `error`, when there is no display to open it on.
   static std::unique_ptr<WindowHost> Open(const WindowOptions& options, std::string& error);
   ~WindowHost() override;
