@@ -1,4 +1,5 @@
-// CaptureImage and PutImage: pixel transfer in the packed four-plane layout.
+// CaptureImage and PutImage: pixel transfer in the packed four-plane layout
+// of platform/image_layout.h.
 // The cursor sprite is put twice for every key the editor reads, so the put
 // works on eight pixels at a time with 64-bit words, one byte per pixel.
 #include <algorithm>
@@ -7,14 +8,13 @@
 #include <cstring>
 
 #include "platform/fatal_error.h"
+#include "platform/image_layout.h"
 #include "platform/screen.h"
 
 namespace pm {
 namespace {
 
-constexpr int kPlanes = 4;
-constexpr int kHeaderElements = 2;
-constexpr int kMaxPlaneRowBytes = (kPageWidth + 7) / 8;
+constexpr int kMaxPlaneRowBytes = ImagePlaneRowBytes(kPageWidth);
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr std::uint64_t kWhiteInEveryByte = 0x0F * kEveryByte;
 
@@ -50,10 +50,9 @@ std::uint64_t Load(const std::uint8_t* pixels) {
 
 void Store(std::uint8_t* pixels, std::uint64_t word) { std::memcpy(pixels, &word, sizeof word); }
 
-int PlaneRowBytes(int width) { return (width + 7) / 8; }
-
+// In size_t: a header may claim up to 65,535 x 65,535 pixels.
 std::size_t ImageElements(int width, int height) {
-  return kHeaderElements + static_cast<std::size_t>(2) * height * PlaneRowBytes(width);
+  return kImageHeaderElements + static_cast<std::size_t>(height) * ImageRowBytes(width) / 2;
 }
 
 // Byte `index` of the memory of a run of 16-bit elements (low byte first).
@@ -80,14 +79,14 @@ std::uint64_t Combine(std::uint64_t screen, std::uint64_t image) {
 
 template <PutAction kAction>
 void PutRows(Page& page, int x, int y, int width, int height, const std::int16_t* rows) {
-  const int planeRowBytes = PlaneRowBytes(width);
+  const int planeRowBytes = ImagePlaneRowBytes(width);
   const std::uint8_t* pageEnd = page.pixels.data() + page.pixels.size();
   for (int r = 0; r < height; ++r) {
     const std::int16_t* rowElements = rows + r * 2 * planeRowBytes;
     std::uint8_t* target = page.pixels.data() + (y + r) * kPageWidth + x;
     for (int j = 0; j < planeRowBytes; ++j, target += 8) {
       std::uint64_t image = 0;
-      for (int p = 0; p < kPlanes; ++p) image |= kSpread[ByteAt(rowElements, p * planeRowBytes + j)] << p;
+      for (int p = 0; p < kImagePlanes; ++p) image |= kSpread[ByteAt(rowElements, p * planeRowBytes + j)] << p;
       const int count = std::min(8, width - 8 * j);
       if (count == 8) {
         Store(target, Combine<kAction>(Load(target), image));
@@ -109,19 +108,19 @@ void PutRows(Page& page, int x, int y, int width, int height, const std::int16_t
 
 // The four plane bytes of eight pixels: bit 7 - k of plane byte p is bit p of
 // pixel k's colour.
-std::array<std::uint8_t, kPlanes> Gather(std::uint64_t pixels) {
-  std::array<std::uint8_t, kPlanes> planes{};
+std::array<std::uint8_t, kImagePlanes> Gather(std::uint64_t pixels) {
+  std::array<std::uint8_t, kImagePlanes> planes{};
   if constexpr (std::endian::native == std::endian::little) {
     // Multiplying the eight plane bits (one in each byte) by this constant
     // moves the bit of byte k to bit 63 - k with no two terms colliding.
     constexpr std::uint64_t kGatherMultiplier = 0x8040201008040201ull;
-    for (int p = 0; p < kPlanes; ++p) {
+    for (int p = 0; p < kImagePlanes; ++p) {
       planes[p] = static_cast<std::uint8_t>((((pixels >> p) & kEveryByte) * kGatherMultiplier) >> 56);
     }
   } else {
     for (int k = 0; k < 8; ++k) {
       const auto colour = static_cast<std::uint8_t>(pixels >> ByteShift(k));
-      for (int p = 0; p < kPlanes; ++p) planes[p] |= static_cast<std::uint8_t>(((colour >> p) & 1) << (7 - k));
+      for (int p = 0; p < kImagePlanes; ++p) planes[p] |= static_cast<std::uint8_t>(((colour >> p) & 1) << (7 - k));
     }
   }
   return planes;
@@ -142,10 +141,10 @@ void Screen::CaptureImage(int x1, int y1, int x2, int y2, std::span<std::int16_t
   std::int16_t* out = buffer.data() + startElement;
   out[0] = static_cast<std::int16_t>(width);
   out[1] = static_cast<std::int16_t>(height);
-  const int planeRowBytes = PlaneRowBytes(width);
+  const int planeRowBytes = ImagePlaneRowBytes(width);
   const Page& page = Active();
   const std::uint8_t* pageEnd = page.pixels.data() + page.pixels.size();
-  std::array<std::uint8_t, kPlanes * kMaxPlaneRowBytes> rowBytes{};
+  std::array<std::uint8_t, kImagePlanes * kMaxPlaneRowBytes> rowBytes{};
   for (int r = 0; r < height; ++r) {
     const std::uint8_t* source = page.pixels.data() + (top + r) * kPageWidth + left;
     for (int j = 0; j < planeRowBytes; ++j, source += 8) {
@@ -157,11 +156,11 @@ void Screen::CaptureImage(int x1, int y1, int x2, int y2, std::span<std::int16_t
       } else {
         std::memcpy(&pixels, source, static_cast<std::size_t>(count));
       }
-      const std::array<std::uint8_t, kPlanes> planes = Gather(pixels);
-      for (int p = 0; p < kPlanes; ++p) rowBytes[p * planeRowBytes + j] = planes[p];
+      const std::array<std::uint8_t, kImagePlanes> planes = Gather(pixels);
+      for (int p = 0; p < kImagePlanes; ++p) rowBytes[p * planeRowBytes + j] = planes[p];
     }
     // Every row is an even number of bytes, so it fills whole elements.
-    std::int16_t* rowElements = out + kHeaderElements + r * 2 * planeRowBytes;
+    std::int16_t* rowElements = out + kImageHeaderElements + r * 2 * planeRowBytes;
     for (int m = 0; m < 2 * planeRowBytes; ++m) {
       rowElements[m] = static_cast<std::int16_t>(rowBytes[2 * m] | rowBytes[2 * m + 1] << 8);
     }
@@ -170,7 +169,7 @@ void Screen::CaptureImage(int x1, int y1, int x2, int y2, std::span<std::int16_t
 
 void Screen::PutImage(int x, int y, std::span<const std::int16_t> image, PutAction action) {
   RequireGraphics("PutImage");
-  if (image.size() < kHeaderElements) Refuse("PutImage");
+  if (image.size() < kImageHeaderElements) Refuse("PutImage");
   const int width = static_cast<std::uint16_t>(image[0]);
   const int height = static_cast<std::uint16_t>(image[1]);
   if (width == 0 || height == 0 || image.size() < ImageElements(width, height)) Refuse("PutImage");
@@ -180,7 +179,7 @@ void Screen::PutImage(int x, int y, std::span<const std::int16_t> image, PutActi
   if (x < viewX1_ || y < viewY1_ || right > viewX2_ || bottom > viewY2_) Refuse("PutImage");
 
   Page& page = Active();
-  const std::int16_t* rows = image.data() + kHeaderElements;
+  const std::int16_t* rows = image.data() + kImageHeaderElements;
   switch (action) {
     case PutAction::Or:
       PutRows<PutAction::Or>(page, x, y, width, height, rows);

@@ -1,12 +1,6 @@
 #include "files/formats/image_array.h"
 
 namespace pm {
-namespace {
-
-constexpr int kPlanes = 4;
-constexpr int kHeaderBytes = 4;
-
-}  // namespace
 
 ImageArray NewImageBuffer() { return ImageArray(kImageBufferElements, 0); }
 
@@ -31,15 +25,13 @@ ImageArray PackImage(int width, int height, const std::vector<std::uint8_t>& pix
   ImageArray image(static_cast<std::size_t>(ImageArrayElements(width, height)), 0);
   image[0] = static_cast<std::int16_t>(width);
   image[1] = static_cast<std::int16_t>(height);
-  const int planeRowBytes = (width + 7) / 8;
   for (int y = 0; y < height; ++y) {
-    const int rowStart = kHeaderBytes + y * kPlanes * planeRowBytes;
     for (int x = 0; x < width; ++x) {
       const std::uint8_t colour = pixels.at(static_cast<std::size_t>(y * width + x));
-      for (int p = 0; p < kPlanes; ++p) {
+      for (int p = 0; p < kImagePlanes; ++p) {
         if ((colour >> p & 1) == 0) continue;
-        const int index = rowStart + p * planeRowBytes + x / 8;
-        SetImageByte(image, index, static_cast<std::uint8_t>(ImageByte(image, index) | 0x80 >> (x % 8)));
+        const int index = ImagePixelByte(width, x, y, p);
+        SetImageByte(image, index, static_cast<std::uint8_t>(ImageByte(image, index) | ImagePixelBit(x)));
       }
     }
   }

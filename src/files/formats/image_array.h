@@ -1,12 +1,14 @@
 // ImageArray: the system's one representation of a rectangle of pixels, the
-// packed layout of BASIC's GET and PUT in screen mode 9, held as signed 16-bit
-// words (element k is bytes 2k, low, and 2k + 1, high). Word 0 is the width,
-// word 1 the height, then per row the four plane-rows of ceil(w / 8) bytes.
+// packed layout of BASIC's GET and PUT in screen mode 9 (defined, with the
+// sizes and the place of each pixel, in platform/image_layout.h), held as
+// signed 16-bit words (element k is bytes 2k, low, and 2k + 1, high).
 // Screen::CaptureImage and Screen::PutImage produce and consume it.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/image_layout.h"
 
 namespace pm {
 
@@ -19,10 +21,6 @@ constexpr int kImageBufferBytes = kImageBufferElements * 2;
 
 // A freshly allocated imageBuffer: all zero.
 ImageArray NewImageBuffer();
-
-// 4 + 4 * h * ceil(w / 8): the bytes of a w x h image; always even.
-constexpr int ImageArrayBytes(int width, int height) { return 4 + 4 * height * ((width + 7) / 8); }
-constexpr int ImageArrayElements(int width, int height) { return ImageArrayBytes(width, height) / 2; }
 
 // The byte at `index` of the array's memory (little-endian words).
 std::uint8_t ImageByte(const ImageArray& image, int index);
