@@ -336,16 +336,22 @@ TEST(UndoRedo, ANewChangeAfterAnUndoDropsWhatCouldBeRedone) {
 }
 
 // A save in the middle of the history: the steps before it can still be
-// undone and redone, and the drawing counts as unsaved again.
+// undone and redone, the drawing counts as unsaved again, and the crop box
+// the save chose stays.
 TEST(UndoRedo, ReachesBackAcrossASave) {
   ScratchDirectory scratch("undo_across_save");
-  const std::string saved = kStartScript + "F10 F2 Esc \"A\" \"PIC\" Enter Esc ";
+  const std::string saved = kStartScript + KeyScript().Save({1, 1, 38, 28}, "A", "PIC").Text();
   const ScriptedRun save = RunScript(saved);
   ASSERT_EQ(save.result.state.imageSaved, 1);
+  ASSERT_EQ(save.result.state.cropTop, 22);
   const ScriptedRun undone = RunScript(saved + kUndo + kUndo);
   EXPECT_TRUE(Shows(undone, Drawing(kStartDrawing).Set(7, 1, 0).Set(6, 0, 0)));
   EXPECT_EQ(undone.result.state.imageSaved, 0);
   EXPECT_EQ(undone.result.beeps, 0);
+  EXPECT_EQ(undone.result.state.cropTop, save.result.state.cropTop);
+  EXPECT_EQ(undone.result.state.cropBottom, save.result.state.cropBottom);
+  EXPECT_EQ(undone.result.state.cropLeft, save.result.state.cropLeft);
+  EXPECT_EQ(undone.result.state.cropRight, save.result.state.cropRight);
   const ScriptedRun redone = RunScript(saved + kUndo + kUndo + kRedo + kRedo);
   EXPECT_TRUE(Shows(redone, kStartDrawing));
   EXPECT_EQ(redone.result.state.imageSaved, 0);
