@@ -71,8 +71,12 @@ inline BasicRun RunNumberedBasic(const std::filesystem::path& directory, const s
                                  const std::string& program) {
   std::ofstream(directory / programName, std::ios::binary) << program;
   std::string environment;
-  for (const std::string& variable : PrivateHomeVariables(directory / ".home"))
-    environment += " " + ShellQuote(variable);
+  // Appended piece by piece: GCC 12's -Wrestrict misreads `" " + string`
+  // in an optimised build.
+  for (const std::string& variable : PrivateHomeVariables(directory / ".home")) {
+    environment += ' ';
+    environment += ShellQuote(variable);
+  }
   const std::string outputName = programName + ".out";
   std::string command = "cd " + ShellQuote(directory.string()) + " && env" + environment + " timeout 60 pcbasic " +
                         ShellQuote(programName) + " -n -q -o " + ShellQuote(outputName) + " </dev/null >/dev/null 2>&1";
