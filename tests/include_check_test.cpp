@@ -64,6 +64,8 @@ const Change kChanges[] = {
      "src/platform/keyboard.h"},
     {"EditorIncludesTheDialogsAboveIt", "src/editor/tablet.cpp", "#include \"files/dialogs/save_exit_menu.h\"", false,
      "pm_file_dialogs"},
+    {"MouseModeIncludesTheDialogsBesideIt", "src/mouse/mouse_mode.cpp", "#include \"files/dialogs/save_exit_menu.h\"",
+     false, "pm_file_dialogs"},
     {"FormatsIncludeTheEditor", "src/files/formats/image_array.h", "#include \"editor/editor_state.h\"", false,
      "src/files/formats/image_array.h"},
     {"ScriptedHostIncludesTheWindowHostBesideIt", "src/platform/hosts/scripted_host.cpp",

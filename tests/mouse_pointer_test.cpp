@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/program.h"
 #include "editor/editor_state.h"
 #include "mouse/input_poll.h"
 #include "mouse/mouse_colour_choice.h"
@@ -128,7 +129,8 @@ TEST(MouseModePointer, IsShownOnTheTabletWhilePollingHiddenInTheMenusAndHiddenAt
   probeAt(105);
   host.PressKeyAt(110, ExtendedKey(62));
 
-  MouseDrawingMode(editor);
+  ProgramSubScreens screens;
+  MouseDrawingMode(editor, screens);
 
   const PointerProbe tablet{0, true, 5, 395, 5, 295, 18, 24};
   const PointerProbe choice{0, true, 436, 454, 146, 224, 24, 30};

@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "app/run_report.h"
 #include "app/scripted_session.h"
+#include "mouse/mouse_mode.h"
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
 #include "support/scripted_run.h"
@@ -75,6 +76,33 @@ ProbedRun RunWithProbes(const std::string& text) {
   probed.finalMode = session.machine().screen().Mode();
   probed.eventsLeft = report.eventsLeft;
   return probed;
+}
+
+// The real mouse mode with stand-ins for the two menus: it must reach them
+// through the screens it was given, as the main loop does, not call the real
+// menus itself.
+class MenuProbes final : public SubScreens {
+ public:
+  void MouseDrawingMode(Editor& editor) override {
+    inMouseMode = true;
+    pm::MouseDrawingMode(editor, *this);
+    inMouseMode = false;
+  }
+  void UtilitiesMenu(Editor&) override { reached.push_back(inMouseMode ? "mouse: utilities" : "utilities"); }
+  void SaveExitMenu(Editor&) override { reached.push_back(inMouseMode ? "mouse: save/exit" : "save/exit"); }
+  bool inMouseMode = false;
+  std::vector<std::string> reached;
+};
+
+TEST(ProgramRunner, TheMouseModeReachesTheMenusThroughTheSameScreensAsTheMainLoop) {
+  ScriptParse parse = ParseScript("F5 F10 F4 F5 F10 F4 F10");
+  ASSERT_TRUE(parse.ok) << parse.error;
+  MenuProbes screens;
+  ScriptedSession session(std::move(parse.script), {.subScreens = &screens});
+  const SessionReport report = session.Run();
+  EXPECT_EQ(report.result.beeps, 0);
+  EXPECT_EQ(screens.reached,
+            (std::vector<std::string>{"utilities", "save/exit", "mouse: utilities", "mouse: save/exit", "save/exit"}));
 }
 
 TEST(ProgramRunner, TellsTheHostWhetherTheDrawingHoldsUnsavedChanges) {

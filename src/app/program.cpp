@@ -8,17 +8,10 @@
 #include "platform/fatal_report.h"
 
 namespace pm {
-namespace {
 
-// The screens of files/ and mouse/ as the main loop reaches them.
-class ProgramSubScreens final : public SubScreens {
- public:
-  void MouseDrawingMode(Editor& editor) override { pm::MouseDrawingMode(editor); }
-  void UtilitiesMenu(Editor& editor) override { pm::UtilitiesMenu(editor); }
-  void SaveExitMenu(Editor& editor) override { pm::SaveExitMenu(editor); }
-};
-
-}  // namespace
+void ProgramSubScreens::MouseDrawingMode(Editor& editor) { pm::MouseDrawingMode(editor, *this); }
+void ProgramSubScreens::UtilitiesMenu(Editor& editor) { pm::UtilitiesMenu(editor); }
+void ProgramSubScreens::SaveExitMenu(Editor& editor) { pm::SaveExitMenu(editor); }
 
 ProgramRun::ProgramRun(Host& host, const MachineOptions& options) : machine(host, options), editor(machine) {
   machine.SetUnsavedChangesQuery([this] { return editor.state.imageSaved == 0; });

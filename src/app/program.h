@@ -14,6 +14,16 @@ namespace pm {
 
 enum class ProgramExit { Quit, ScriptEnd, Refused, Fatal };
 
+// The screens of files/dialogs/ and mouse/ behind F4, F5 and F10, wired in
+// the same way for the main loop and for the mouse mode, which reaches the
+// utilities and the Save/Exit menu through them too.
+class ProgramSubScreens final : public SubScreens {
+ public:
+  void MouseDrawingMode(Editor& editor) override;
+  void UtilitiesMenu(Editor& editor) override;
+  void SaveExitMenu(Editor& editor) override;
+};
+
 struct ProgramResult {
   ProgramExit exit = ProgramExit::Quit;
   std::string fatalMessage;  // the message of a fatal error

@@ -1,8 +1,10 @@
 // The screens the main edit loop hands over to and that live in other
-// subsystems (files/, mouse/). The program wires them in; the editor core
-// depends on none of them. Each runs to completion and returns; the main loop
-// has taken the crosshair off before the call and redraws its menu and the
-// crosshair after it.
+// subsystems (files/dialogs/, mouse/). The program wires them in; the editor
+// core depends on none of them, and the mouse mode reaches the utilities and
+// the Save/Exit menu through the same interface, so both ways in lead to the
+// same screens. Each runs to completion and returns; the main loop has taken
+// the crosshair off before the call and redraws its menu and the crosshair
+// after it.
 #pragma once
 
 namespace pm {

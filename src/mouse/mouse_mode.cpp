@@ -6,12 +6,10 @@
 #include "editor/drawing_steps.h"
 #include "editor/tablet.h"
 #include "editor/work_area.h"
-#include "files/dialogs/save_exit_menu.h"
 #include "mouse/input_poll.h"
 #include "mouse/mouse_calls.h"
 #include "mouse/mouse_colour_choice.h"
 #include "mouse/mouse_help.h"
-#include "mouse/utilities_menu.h"
 #include "platform/keyboard.h"
 
 namespace pm {
@@ -56,7 +54,7 @@ void RunWithPointerHidden(Editor& editor, SubScreen subScreen) {
 
 }  // namespace
 
-void MouseDrawingMode(Editor& editor) {
+void MouseDrawingMode(Editor& editor, SubScreens& subScreens) {
   Machine& pc = editor.pc;
   ShowTabletMouse(pc);
   ShowMouseHelp(editor);
@@ -84,10 +82,10 @@ void MouseDrawingMode(Editor& editor) {
         });
         break;
       case scan::kF5:
-        RunWithPointerHidden(editor, [&] { UtilitiesMenu(editor); });
+        RunWithPointerHidden(editor, [&] { subScreens.UtilitiesMenu(editor); });
         break;
       case scan::kF10:
-        RunWithPointerHidden(editor, [&] { SaveExitMenu(editor); });
+        RunWithPointerHidden(editor, [&] { subScreens.SaveExitMenu(editor); });
         break;
       default:
         // Every other key, the character code included, is dropped silently.
