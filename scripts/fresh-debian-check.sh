@@ -10,6 +10,8 @@
 #
 #   --source DIR     the repository to clone (default: this one)
 #   --branch NAME    the branch to clone (default: main)
+#   --shared DIR     the shared/ folder to put beside the clone (default: the
+#                    one beside the source, or beside its main worktree)
 #   --mirror URL     the Debian mirror (default: http://deb.debian.org/debian)
 #   --work DIR       where the new system is made (default: a new directory
 #                    under /var/tmp); it is removed afterwards
@@ -24,6 +26,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 source_repo=$here
 branch=main
 mirror=http://deb.debian.org/debian
+shared=
 work=
 keep=0
 jobs=${PM_JOBS:-6}
@@ -33,10 +36,11 @@ while (($#)); do
     --source) source_repo=$2; shift 2 ;;
     --branch) branch=$2; shift 2 ;;
     --mirror) mirror=$2; shift 2 ;;
+    --shared) shared=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
     --keep) keep=1; shift ;;
     --jobs) jobs=$2; shift 2 ;;
-    -h | --help) sed -n '2,20p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,22p' "$0"; exit 0 ;;
     *) echo "fresh-debian-check: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -48,8 +52,13 @@ fi
 for tool in debootstrap git chroot mount umount; do
   command -v "$tool" >/dev/null || { echo "fresh-debian-check: $tool is missing" >&2; exit 2; }
 done
-shared=$(cd "$source_repo/.." && pwd)/shared
-[[ -d "$shared" ]] || { echo "fresh-debian-check: no shared/ beside $source_repo" >&2; exit 2; }
+if [[ -z "$shared" ]]; then
+  shared=$source_repo/../shared
+  # A git worktree's shared/ lies beside the main worktree.
+  [[ -d "$shared" ]] || shared=$(git -C "$source_repo" rev-parse --path-format=absolute --git-common-dir)/../../shared
+fi
+[[ -d "$shared" ]] || { echo "fresh-debian-check: no shared/ beside $source_repo (use --shared DIR)" >&2; exit 2; }
+shared=$(cd "$shared" && pwd)
 
 if [[ -z "$work" ]]; then
   work=$(mktemp -d /var/tmp/pixmason-fresh.XXXXXX)
