@@ -111,7 +111,6 @@ mount_into /sys -t sysfs sysfs
 mount_into /dev --bind /dev
 mount_into /dev/pts -t devpts -o newinstance,ptmxmode=0666 devpts
 mount_into /dev/shm -t tmpfs -o mode=1777 tmpfs
-mount_into /tmp -t tmpfs -o mode=1777 tmpfs
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 echo "== a clean clone of $source_repo ($branch) and ../shared into $project"

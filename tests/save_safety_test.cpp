@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -165,7 +168,8 @@ struct SaveRun {
   std::string work;  // the working directory
 };
 SaveRun RunSave(const ScratchDirectory& scratch, const std::string& script, std::vector<std::string> wrapper = {},
-                const std::string& executable = "") {
+                const std::string& executable = "",
+                const std::map<std::string, std::optional<std::string>>& environmentChanges = {}) {
   SaveRun run;
   run.work = scratch.File("work");
   WriteWholeFile(scratch.File("script"), script);
@@ -174,6 +178,7 @@ SaveRun RunSave(const ScratchDirectory& scratch, const std::string& script, std:
   options.directory = run.work;
   options.wrapper = std::move(wrapper);
   options.executable = executable;
+  options.environmentChanges = environmentChanges;
   run.process = RunProcess(options);
   return run;
 }
@@ -247,8 +252,11 @@ TEST(SaveSafetyExecutable, TheDirectoryIsSyncedAfterTheRename) {
   ScratchDirectory scratch("save_directory_sync");
   fs::create_directories(scratch.File("work"));
   const std::string log = scratch.File("trace");
+  // LeakSanitizer cannot work under ptrace, and says so by failing the run.
+  const char* asan = std::getenv("ASAN_OPTIONS");
   const SaveRun run = RunSave(scratch, SaveScript("A"),
-                              {"strace", "-f", "-qq", "-o", log, "-e", "trace=openat,fsync,rename,renameat,renameat2"});
+                              {"strace", "-f", "-qq", "-o", log, "-e", "trace=openat,fsync,rename,renameat,renameat2"},
+                              "", {{"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"}});
   const std::string trace = ReadWholeFile(log);
   if (run.process.exitStatus != 0 && trace.find("renameat") == std::string::npos) {
     GTEST_SKIP() << "strace cannot trace here: " << run.process.standardError;

@@ -6,8 +6,8 @@ namespace pm {
 namespace {
 
 constexpr std::string_view kUsageLine =
-    "usage: pixmason [--scale N] [FILE] | pixmason --headless --script S [--shot PNG] [--report FILE] [--no-mouse] "
-    "[--display colour|mono|none] [FILE] | pixmason convert INPUT OUTPUT [options] | pixmason palette FILE | "
+    "usage: pixmason [--scale N] [--state-dir DIR] [FILE] | pixmason --headless --script S [--shot PNG] [--report FILE] [--no-mouse] "
+    "[--display colour|mono|none] [--state-dir DIR] [FILE] | pixmason convert INPUT OUTPUT [options] | pixmason palette FILE | "
     "pixmason --help | pixmason --version";
 
 std::optional<int> ParseScale(std::string_view text) {
@@ -63,7 +63,7 @@ CommandLineParse ParseCommandLine(std::span<const std::string_view> arguments) {
       option = option.substr(0, equals);
     }
     const bool takesValue = option == "--scale" || option == "--script" || option == "--shot" || option == "--report" ||
-                            option == "--display";
+                            option == "--display" || option == "--state-dir";
     std::string_view value;
     if (takesValue) {
       if (inlineValue) {
@@ -94,6 +94,8 @@ CommandLineParse ParseCommandLine(std::span<const std::string_view> arguments) {
     } else if (option == "--report") {
       line.reportPath = value;
       if (headlessOnly.empty()) headlessOnly = option;
+    } else if (option == "--state-dir") {
+      line.stateDirectory = value;
     } else if (option == "--no-mouse") {
       line.machine.mouseInstalled = false;
     } else if (option == "--display") {
@@ -154,6 +156,9 @@ std::string HelpText() {
          "\n"
          "  --no-mouse                   the PC has no mouse driver\n"
          "  --display colour|mono|none   what the display answers when asked for an EGA\n"
+         "  --state-dir DIR              keep recovery copies of unsaved drawings in DIR\n"
+         "                               (the window's default: $XDG_STATE_HOME/pixmason;\n"
+         "                               the scripted run keeps none without it)\n"
          "  --help, --version\n"
          "\n"
          "Keys of the editor: arrows move the crosshair, Space sets the cell, F1 help\n"

@@ -20,6 +20,9 @@ struct CommandLine {
   std::string shotPath;    // empty: no final screenshot
   std::string reportPath;  // empty: no report
   std::string openPath;    // a .img or .png to start with; empty: none
+  // Where recovery copies are kept; empty: the window's default
+  // (DefaultStateDirectory), and none for the scripted run.
+  std::string stateDirectory;
   MachineOptions machine;
 };
 

@@ -63,7 +63,13 @@ int RunHeadless(const CommandLine& commandLine, const ImageArray& startImage) {
   }
 
   ScriptedSession session(StreamedScript(std::make_unique<ScriptReader>(fd)),
-                          {.machine = commandLine.machine, .console = &std::cerr, .startImage = startImage});
+                          {.machine = commandLine.machine,
+                           .console = &std::cerr,
+                           .startImage = startImage,
+                           // Recovery copies only where the command line asks
+                           // for them, so scripts and tests never touch the
+                           // user's own.
+                           .program = {.stateDirectory = commandLine.stateDirectory, .watchSignals = true}});
   const SessionReport report = session.Run();
   const ProgramResult& result = report.result;
   if (fd != STDIN_FILENO) close(fd);
@@ -73,6 +79,7 @@ int RunHeadless(const CommandLine& commandLine, const ImageArray& startImage) {
     std::cerr << "pixmason: " << scriptName << ": " << report.scriptError << "\n";
     return exit_status::kBadInput;
   }
+  std::cerr << EndingMessage(result);
 
   int status = ExitStatusOf(result.exit);
   bool outputsWritten = true;

@@ -1,5 +1,4 @@
 // pixmason: the editor in a window, or the scripted run with --headless.
-#include <csignal>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/ending_signals.h"
 #include "app/exit_status.h"
 #include "app/headless_run.h"
 #include "app/kit_commands.h"
@@ -16,10 +16,10 @@
 #endif
 
 int main(int argc, char** argv) {
-  // A file-size limit then makes a write fail with EFBIG, which a save
-  // reports as "Disk full" like any other full disk, instead of ending the
-  // program and losing the drawing.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // Before anything else, and before any thread: SIGHUP, SIGTERM and SIGINT
+  // end the run keeping the drawing, and SIGXFSZ is ignored (a file-size
+  // limit is a "Disk full" like any other).
+  pm::InstallEndingSignals();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   // The kit's commands take their own arguments and open no window.
   if (!arguments.empty() && arguments[0] == "convert") return pm::RunConvertCommand(std::span(arguments).subspan(1));
@@ -50,13 +50,19 @@ int main(int argc, char** argv) {
     case pm::RunMode::Version:
       std::cout << pm::VersionText();
       return pm::exit_status::kOk;
-    case pm::RunMode::Headless:
-      return pm::RunHeadless(commandLine, startImage);
+    case pm::RunMode::Headless: {
+      const int status = pm::RunHeadless(commandLine, startImage);
+      pm::EndBySignalIfReceived();
+      return status;
+    }
     case pm::RunMode::Window:
       break;
   }
 #if PM_HAVE_WINDOW
-  return pm::RunWindow(commandLine, startImage);
+  const int status = pm::RunWindow(commandLine, startImage);
+  // The window is closed and the drawing kept: the signal's own end now.
+  pm::EndBySignalIfReceived();
+  return status;
 #else
   std::cerr << "pixmason: this build has no window; run it with --headless --script FILE\n";
   return pm::exit_status::kHostFailed;

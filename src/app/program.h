@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/recovery_keeper.h"
 #include "editor/editor_state.h"
 #include "editor/main_loop.h"
 #include "editor/sub_screens.h"
@@ -12,7 +13,8 @@
 
 namespace pm {
 
-enum class ProgramExit { Quit, ScriptEnd, Refused, Fatal };
+// Signalled: SIGHUP, SIGTERM or SIGINT ended the run (see ending_signals.h).
+enum class ProgramExit { Quit, ScriptEnd, Refused, Fatal, Signalled };
 
 // The screens of files/dialogs/ and mouse/ behind F4, F5 and F10, wired in
 // the same way for the main loop and for the mouse mode, which reaches the
@@ -27,6 +29,11 @@ class ProgramSubScreens final : public SubScreens {
 struct ProgramResult {
   ProgramExit exit = ProgramExit::Quit;
   std::string fatalMessage;  // the message of a fatal error
+  int signal = 0;            // the signal that ended a Signalled run
+  // Where the unsaved drawing was kept for recovery, when the run ended with
+  // one (script end, a signal, a fatal error); empty otherwise.
+  std::string recoveryCopy;
+  std::string workingDirectory;  // the PC's current directory, as a path
   int beeps = 0;
   EditorState state;  // the editor's state when the run ended
 };
@@ -35,15 +42,33 @@ struct ProgramResult {
 // scripted run can take its screenshot and write its report afterwards. A
 // scripted run is put together in one place, ScriptedSession
 // (app/scripted_session.h); the window run uses this directly.
+// What a run keeps beyond its files.
+struct ProgramOptions {
+  // Where recovery copies are kept and looked for; empty for none (the
+  // scripted run without --state-dir).
+  std::string stateDirectory;
+  // Whether SIGHUP, SIGTERM and SIGINT end the run (InstallEndingSignals
+  // must have been called).
+  bool watchSignals = false;
+};
+
 struct ProgramRun {
-  ProgramRun(Host& host, const MachineOptions& options);
+  ProgramRun(Host& host, const MachineOptions& options, const ProgramOptions& program = {});
   // The program with its own screens behind F4, F5 and F10.
   ProgramResult Run(const MainLoopObserver& onMainLoopPass = {});
   // The same with other screens behind those keys (a test's, say), and
   // `onMainLoopPass` called at every pass of the main loop. A fatal error
   // anywhere in the run ends it here with the fatal report; a closed window
-  // ends it as a quit; the end of a script as script-end.
+  // ends it as a quit; the end of a script as script-end; a signal as
+  // signalled. With a state directory, a drawing kept from an earlier run in
+  // the same directory is offered before the main loop starts, and the
+  // drawing is kept for recovery while it is unsaved (recovery_keeper.h):
+  // the copy is removed by a quit and by a save, and left up to date when
+  // the run ends any other way.
   ProgramResult Run(SubScreens& subScreens, const MainLoopObserver& onMainLoopPass = {});
+  // Between the program and `host`; declared first, since the machine is
+  // driven through it.
+  RecoveryKeeper keeper;
   Machine machine;
   Editor editor;
 };

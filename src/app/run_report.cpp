@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/ending_signals.h"
 #include "app/exit_status.h"
 
 namespace pm {
@@ -17,6 +18,8 @@ std::string ExitWord(const ProgramResult& result) {
       return "refused";
     case ProgramExit::Fatal:
       return "fatal " + result.fatalMessage;
+    case ProgramExit::Signalled:
+      return std::string("signal ") + EndingSignalName(result.signal);
   }
   return "fatal";
 }
@@ -58,8 +61,22 @@ int ExitStatusOf(ProgramExit exit) {
       return exit_status::kRefused;
     case ProgramExit::Fatal:
       return exit_status::kFatal;
+    case ProgramExit::Signalled:
+      return exit_status::kSignalled;
   }
   return exit_status::kFatal;
+}
+
+std::string EndingMessage(const ProgramResult& result) {
+  if (result.exit != ProgramExit::Signalled) return {};
+  std::string line = std::string("pixmason: ended by ") + EndingSignalName(result.signal);
+  if (!result.recoveryCopy.empty()) {
+    line += "; the unsaved drawing is kept in " + result.recoveryCopy +
+            " and is offered again when pixmason starts in " + result.workingDirectory;
+  } else if (result.state.imageSaved == 0) {
+    line += "; the unsaved drawing was not kept (no --state-dir)";
+  }
+  return line + "\n";
 }
 
 }  // namespace pm

@@ -16,4 +16,9 @@ std::string FormatReport(const ProgramResult& result);
 // The exit status that goes with the way the run ended.
 int ExitStatusOf(ProgramExit exit);
 
+// The line standard error gets when a signal ended the run: which signal,
+// and where the unsaved drawing was kept (or that it could not be). Empty
+// for every other ending.
+std::string EndingMessage(const ProgramResult& result);
+
 }  // namespace pm

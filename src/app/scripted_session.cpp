@@ -8,7 +8,7 @@ ScriptedSession::ScriptedSession(Script script, SessionOptions options)
     : options_(std::move(options)),
       scripted_(std::move(script), options_.console != nullptr ? *options_.console : keptConsole_),
       wrapper_(options_.wrapHost ? options_.wrapHost(scripted_) : nullptr),
-      program_(wrapper_ ? *wrapper_ : static_cast<Host&>(scripted_), options_.machine) {
+      program_(wrapper_ ? *wrapper_ : static_cast<Host&>(scripted_), options_.machine, options_.program) {
   Prepare();
 }
 
@@ -16,7 +16,7 @@ ScriptedSession::ScriptedSession(std::unique_ptr<ScriptSource> source, SessionOp
     : options_(std::move(options)),
       scripted_(std::move(source), options_.console != nullptr ? *options_.console : keptConsole_),
       wrapper_(options_.wrapHost ? options_.wrapHost(scripted_) : nullptr),
-      program_(wrapper_ ? *wrapper_ : static_cast<Host&>(scripted_), options_.machine) {
+      program_(wrapper_ ? *wrapper_ : static_cast<Host&>(scripted_), options_.machine, options_.program) {
   Prepare();
 }
 

@@ -44,6 +44,8 @@ struct SessionOptions {
   SubScreens* subScreens = nullptr;
   // The picture the editor starts with (pixmason --headless ... FILE).
   ImageArray startImage{};
+  // Recovery copies and ending signals (none of either by default).
+  ProgramOptions program{};
 };
 
 struct SessionReport {

@@ -206,6 +206,7 @@ EditorExit RunEditor(Editor& editor, SubScreens& subScreens, const MainLoopObser
   state.cropLeft = kNoCropStart;
   state.cropRight = kNoCropEnd;
   DrawStartScreen(editor);
+  subScreens.BeforeMainLoop(editor);
 
   while (state.quitRequested == 0) {
     if (onMainLoopPass) onMainLoopPass(editor);

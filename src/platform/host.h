@@ -35,8 +35,10 @@ class HostPort {
 
 // Thrown by a host from ReadInput or Wait to end the run: the script ran out,
 // or the window was closed. The program runner catches it.
+// Interrupted: a signal from outside (SIGHUP, SIGTERM, SIGINT) ends the run;
+// the program keeps a recovery copy of unsaved work and exits.
 struct RunEnded {
-  enum class Reason { ScriptEnd, WindowClosed };
+  enum class Reason { ScriptEnd, WindowClosed, Interrupted };
   Reason reason;
 };
 
@@ -71,6 +73,12 @@ class Host {
 
   // Milliseconds since the start of the run (virtual in the scripted run).
   virtual std::uint64_t NowMs() const = 0;
+
+  // The next input read or wait must not sleep past `deadlineMs` (host
+  // milliseconds): the program has work due then, such as a recovery copy to
+  // write. A host that never sleeps may ignore it. It holds for the next
+  // read or wait only.
+  virtual void WakeBy(std::uint64_t deadlineMs) { static_cast<void>(deadlineMs); }
 
   // The bell: a short tone, or a count.
   virtual void Bell() = 0;

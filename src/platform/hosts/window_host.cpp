@@ -108,6 +108,7 @@ struct WindowHost::Impl {
   // is timed.
   std::optional<std::uint64_t> NextDeadlineMs(const HostPort& pc) {
     std::optional<std::uint64_t> deadline = bell->IdleDeadlineMs(Now());
+    if (wakeBy) deadline = deadline ? std::min(*deadline, *wakeBy) : *wakeBy;
     if (FrameOutdated(pc) && !surfaceStale) {
       // A loop that redraws the same pixels (the painting loop on one cell)
       // changes the page's version but not the picture: nothing to wait for.
@@ -167,6 +168,7 @@ struct WindowHost::Impl {
   }
 
   void Handle(const SDL_Event& event, HostPort& pc) {
+    if (IsInterrupt(event)) throw RunEnded{RunEnded::Reason::Interrupted};
     switch (event.type) {
       case SDL_QUIT:
         CloseRequested(pc);
@@ -330,6 +332,10 @@ struct WindowHost::Impl {
     std::optional<CloseAnswer> answer;
     SDL_Event event;
     while (!answer && SDL_WaitEvent(&event) != 0) {
+      if (IsInterrupt(event)) {
+        askingToClose = false;
+        throw RunEnded{RunEnded::Reason::Interrupted};
+      }
       switch (event.type) {
         case SDL_KEYDOWN:
           if (IsFullScreenToggle(event.key)) {
@@ -380,11 +386,19 @@ struct WindowHost::Impl {
   std::uint64_t reads = 0;
   std::uint64_t lastPositionRead = 0;
   int scale = 1;
+  // The program's own deadline for the next sleep (WakeBy), and the event
+  // type that Interrupt pushes.
+  std::optional<std::uint64_t> wakeBy;
+  Uint32 interruptEvent = static_cast<Uint32>(-1);
+  bool IsInterrupt(const SDL_Event& event) const { return event.type == interruptEvent; }
 };
 
 std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error) {
   // Closing the window is a question for the program, not an SDL_QUIT on top.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // SIGINT and SIGTERM are the program's (they end the run keeping the
+  // drawing), not a close request from SDL.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The picture is painted into the window's own surface. Where SDL would
   // back that surface with a renderer's texture, that is a software OpenGL on
   // a machine without a GPU: its start, its threads and a copy of the whole
@@ -424,6 +438,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::
     impl->frameIntervalMs = static_cast<std::uint64_t>(kMillisecondsPerSecond / mode.refresh_rate);
   }
   SDL_StartTextInput();
+  impl->interruptEvent = SDL_RegisterEvents(1);
   return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
 }
 
@@ -432,11 +447,30 @@ WindowHost::~WindowHost() = default;
 
 int WindowHost::Scale() const { return impl_->scale; }
 
-void WindowHost::ReadInput(HostPort& pc) { impl_->Read(pc, false, false); }
+void WindowHost::ReadInput(HostPort& pc) {
+  impl_->Read(pc, false, false);
+  impl_->wakeBy.reset();
+}
 
-void WindowHost::ReadKeyInput(HostPort& pc) { impl_->Read(pc, true, false); }
+void WindowHost::ReadKeyInput(HostPort& pc) {
+  impl_->Read(pc, true, false);
+  impl_->wakeBy.reset();
+}
 
-void WindowHost::ReadPointerInput(HostPort& pc) { impl_->Read(pc, false, true); }
+void WindowHost::ReadPointerInput(HostPort& pc) {
+  impl_->Read(pc, false, true);
+  impl_->wakeBy.reset();
+}
+
+void WindowHost::WakeBy(std::uint64_t deadlineMs) {
+  impl_->wakeBy = impl_->wakeBy ? std::min(*impl_->wakeBy, deadlineMs) : deadlineMs;
+}
+
+void WindowHost::Interrupt() {
+  SDL_Event event{};
+  event.type = impl_->interruptEvent;
+  SDL_PushEvent(&event);
+}
 
 void WindowHost::Wait(HostPort& pc, std::uint64_t deadlineMs) {
   for (;;) {
@@ -446,7 +480,12 @@ void WindowHost::Wait(HostPort& pc, std::uint64_t deadlineMs) {
     const bool keyPressed = impl_->FeedKeys(pc);
     impl_->PresentIfDue(pc);
     impl_->bell->Idle(impl_->Now());
-    if (keyPressed || impl_->Now() >= deadlineMs) return;
+    if (keyPressed || impl_->Now() >= deadlineMs) {
+      impl_->wakeBy.reset();
+      return;
+    }
+    // The program's own deadline ends no pause: once passed, it is dropped.
+    if (impl_->wakeBy && *impl_->wakeBy <= impl_->Now()) impl_->wakeBy.reset();
     std::optional<std::uint64_t> deadline = impl_->NextDeadlineMs(pc);
     impl_->Sleep(pc, deadline ? std::min(*deadline, deadlineMs) : deadlineMs);
   }

@@ -53,6 +53,13 @@ class WindowHost final : public Host {
   void Flush(HostPort& pc) override;
   // The terminal the window was started from: standard error.
   void WriteConsole(std::string_view text) override;
+  // Honoured by the sleep of the next read or wait.
+  void WakeBy(std::uint64_t deadlineMs) override;
+
+  // Safe from any thread (not from a signal handler): wakes the host from
+  // any sleep, the close question's included, and ends the run at once with
+  // RunEnded, Interrupted. The program calls it when a signal asks it to end.
+  void Interrupt();
 
   struct Impl;
 

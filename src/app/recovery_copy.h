@@ -1,0 +1,57 @@
+// The recovery copy: what a drawing with unsaved changes leaves behind when
+// the program is killed, a signal ends it or the machine goes down, so the
+// next start in the same directory can offer it back. It holds the drawing
+// itself (the 40 x 30 image window, from which the tablet is rebuilt) and
+// the current and background colours. One copy per working directory, in
+// the state directory, replaced atomically.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pm {
+
+constexpr int kRecoveryWidth = 40, kRecoveryHeight = 30;
+
+struct RecoveryDrawing {
+  std::array<std::uint8_t, kRecoveryWidth * kRecoveryHeight> pixels{};  // row by row, colours 0..15
+  int currentColour = 0;
+  int backgroundColour = 0;
+  bool operator==(const RecoveryDrawing&) const = default;
+};
+
+// "$XDG_STATE_HOME/pixmason" when XDG_STATE_HOME is an absolute path, else
+// "$HOME/.local/state/pixmason" (HOME from the password database when the
+// variable is unset). Empty when there is no home to find.
+std::string DefaultStateDirectory();
+
+class RecoveryStore {
+ public:
+  // The copy for the working directory `workingDirectoryPath` (an absolute
+  // path) in `stateDirectory`. Its name is the directory's last part and a
+  // hash of the whole path, so it can be told apart by eye and by machine.
+  RecoveryStore(std::string stateDirectory, std::string workingDirectoryPath);
+
+  const std::string& CopyPath() const { return copyPath_; }
+  const std::string& WorkingDirectoryPath() const { return workingDirectoryPath_; }
+
+  // The copy kept for the working directory, if there is one that reads
+  // whole and names this directory; a damaged or foreign file is left alone.
+  std::optional<RecoveryDrawing> Read() const;
+  // Replaces the copy (creating the state directory, 0700, as needed): the
+  // new copy is written to a temporary file beside it, flushed and renamed
+  // over the old one, so a copy is always whole. False, with the reason in
+  // `error`, when it cannot be written.
+  bool Write(const RecoveryDrawing& drawing, std::string& error) const;
+  // Removes the copy; nothing when there is none.
+  void Remove() const;
+
+ private:
+  std::string stateDirectory_;
+  std::string workingDirectoryPath_;
+  std::string copyPath_;
+};
+
+}  // namespace pm
