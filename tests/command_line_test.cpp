@@ -130,7 +130,8 @@ TEST(CommandLineExecutable, AnErrorPrintsOneReasonAndTheUsageLine) {
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(run.standardError,
             "pixmason: --display takes colour, mono or none, not vga\n" + std::string(UsageLine()) + "\n");
-  EXPECT_TRUE(UsageLine().starts_with("usage: pixmason [--scale N] [FILE] | pixmason --headless --script S"));
+  EXPECT_TRUE(
+      UsageLine().starts_with("usage: pixmason [--scale N] [--state-dir DIR] [FILE] | pixmason --headless --script S"));
 }
 
 // A build without the window says so instead, in the same way.

@@ -6,8 +6,10 @@ namespace pm {
 namespace {
 
 constexpr std::string_view kUsageLine =
-    "usage: pixmason [--scale N] [--state-dir DIR] [FILE] | pixmason --headless --script S [--shot PNG] [--report FILE] [--no-mouse] "
-    "[--display colour|mono|none] [--state-dir DIR] [FILE] | pixmason convert INPUT OUTPUT [options] | pixmason palette FILE | "
+    "usage: pixmason [--scale N] [--state-dir DIR] [FILE] | pixmason --headless --script S [--shot PNG] [--report "
+    "FILE] [--no-mouse] "
+    "[--display colour|mono|none] [--state-dir DIR] [FILE] | pixmason convert INPUT OUTPUT [options] | pixmason "
+    "palette FILE | "
     "pixmason --help | pixmason --version";
 
 std::optional<int> ParseScale(std::string_view text) {
