@@ -211,6 +211,33 @@ TEST(Convert, ColoursOutsideTheEgaAreRefusedOrMappedToTheNearest) {
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(picture.colours[i], pixels[i].nearest) << "pixel " << i;
 }
 
+TEST(Convert, IndexedEgaPngComesBackThroughAnImageFileWithTheSamePixels) {
+  struct Case {
+    const char* name;
+    int width, height;
+  } cases[] = {{"odd", 13, 7}, {"wide", 41, 3}, {"whole screen", 640, 350}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchDirectory scratch("convert_png_round_trip", test::ScratchDirectory::Enter::No);
+    const std::string dir = scratch.Path();
+    std::vector<std::uint8_t> colours;
+    for (int i = 0; i < c.width * c.height; ++i) colours.push_back(static_cast<std::uint8_t>((i * 7 + i / 9) % 16));
+    test::WritePng(dir + "/in.png", EgaIndexedPng(c.width, c.height, colours));
+    // A whole screen is too large for a memory image, so it goes PNG to PNG.
+    const bool viaImage = c.width * c.height <= 41 * 3;
+    if (viaImage) {
+      ASSERT_EQ(Pixmason({"convert", "in.png", "MID.img"}, dir).exitStatus, 0);
+      ASSERT_EQ(Pixmason({"convert", "MID.img", "out.png"}, dir).exitStatus, 0);
+    } else {
+      ASSERT_EQ(Pixmason({"convert", "in.png", "out.png"}, dir).exitStatus, 0);
+    }
+    const test::IndexedPng out = test::ReadIndexedPng(dir + "/out.png");
+    ASSERT_EQ(out.width, c.width);
+    ASSERT_EQ(out.height, c.height);
+    EXPECT_EQ(out.indices, colours);
+  }
+}
+
 TEST(Convert, ScaledPngRepeatsEachPixel) {
   test::ScratchDirectory scratch("convert_scale", test::ScratchDirectory::Enter::No);
   const std::string dir = scratch.Path();

@@ -17,6 +17,7 @@
 #include "support/key_script.h"
 #include "support/page_text.h"
 #include "support/pixmason_process.h"
+#include "support/png_files.h"
 #include "support/scratch_directory.h"
 #include "support/scripted_run.h"
 #include "support/whole_file.h"
@@ -188,15 +189,20 @@ class WindowTest : public testing::Test {
 
   // Starts the editor's window in `directory` and waits until it shows the
   // page the scripted run starts with, so the editor is waiting for keys.
-  void StartEditor(const fs::path& directory) {
+  void StartEditor(const fs::path& directory) { StartEditor(directory, {}, ScriptedPage("", "start")); }
+
+  // The same with `arguments` after the program's name, waiting for the
+  // page `start`.
+  void StartEditor(const fs::path& directory, const std::vector<std::string>& arguments, const Page& start) {
     directory_ = directory;
     std::vector<std::string> environment = display_->Environment();
     environment.push_back(LeakCheckOff());
-    ASSERT_TRUE(editor_.Start({PM_PIXMASON}, directory, environment, directory / "pixmason.log"));
+    std::vector<std::string> command = {PM_PIXMASON};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    ASSERT_TRUE(editor_.Start(command, directory, environment, directory / "pixmason.log"));
     ASSERT_TRUE(test::PollUntil([&] { return (window_ = test::FindWindow(*display_, kTitle)) != 0; }, kSettle))
         << "no window titled \"" << kTitle << "\"";
     test::RunOn(*display_, "xdotool windowfocus --sync " + std::to_string(window_));
-    Page start = ScriptedPage("", "start");
     ASSERT_TRUE(WaitForPage(start)) << "the first frame: " << lastDifference_;
   }
 
@@ -378,6 +384,30 @@ TEST_F(WindowTest, MouseClickAndDragPaintTheCellsOfTheScriptedRun) {
   ASSERT_TRUE(cellShown(click)) << lastDifference_;
   PressKeys({"F4"});
   EXPECT_TRUE(WaitForPage(expected)) << "the page after leaving the mouse mode: " << lastDifference_;
+}
+
+// pixmason FILE: the window starts with the picture in the image window and
+// on the tablet, as the scripted run does, and the file saves back unchanged.
+TEST_F(WindowTest, AFileOnTheCommandLineStartsTheWindowWithIt) {
+  test::PngSpec sprite{13, 7, PNG_COLOR_TYPE_PALETTE, 8, {}, {}, {}};
+  for (std::uint32_t rgb : test::kStandardEgaColours) sprite.palette.push_back(test::PngColour(rgb));
+  for (int i = 0; i < 13 * 7; ++i) sprite.samples.push_back(static_cast<std::uint8_t>((i * 5 + i / 13) % 16));
+  const fs::path& scripted = FreshDirectory("open_scripted");
+  test::WritePng((scripted / "sprite.png").string(), sprite);
+  const test::BinaryRun run = test::RunPixmason("", "sprite.png", scripted.string());
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  ASSERT_TRUE(run.haveShot);
+
+  const fs::path& directory = FreshDirectory("open");
+  test::WritePng((directory / "sprite.png").string(), sprite);
+  StartEditor(directory, {"sprite.png"}, run.shot);
+  KeyScript keys;
+  keys.Save({0, 0, 13, 7}, "A", "BACK").Key("F10").Key("F4");
+  PressKeys(keys.Tokens());
+  EXPECT_TRUE(editor_.WaitForExit(kSettle)) << "the editor did not quit";
+  test::ProcessRun convert = test::RunProcess({"convert", "sprite.png", "FROMPNG.img"}, "", directory.string());
+  ASSERT_EQ(convert.exitStatus, 0) << convert.standardError;
+  EXPECT_EQ(test::ReadWholeFile(directory / "BACK.img"), test::ReadWholeFile(directory / "FROMPNG.img"));
 }
 
 TEST_F(WindowTest, ClosingWithNothingUnsavedQuitsAtOnce) {
