@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -257,13 +258,49 @@ class WindowTest : public testing::Test {
     ASSERT_EQ(status, 0) << arguments;
   }
 
-  // Moves the X pointer to the centre of page pixel (x, y) in the window.
-  void PointAt(int x, int y) {
+  // Where the page lies in the window now.
+  PictureArea Area() {
     test::WindowPicture picture;
-    ASSERT_TRUE(test::ReadWindowPicture(*display_, window_, directory_ / "window.ppm", picture));
-    PictureArea area = PictureArea::In(picture.width, picture.height);
-    Xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(area.WindowX(x)) + " " +
-            std::to_string(area.WindowY(y)));
+    EXPECT_TRUE(test::ReadWindowPicture(*display_, window_, directory_ / "window.ppm", picture));
+    return PictureArea::In(picture.width, picture.height);
+  }
+
+  // xdotool's move of the X pointer to the centre of page pixel (x, y).
+  std::string MoveTo(const PictureArea& area, int x, int y) const {
+    return "mousemove --window " + std::to_string(window_) + " " + std::to_string(area.WindowX(x)) + " " +
+           std::to_string(area.WindowY(y));
+  }
+
+  // Moves the X pointer to the centre of page pixel (x, y) in the window.
+  void PointAt(int x, int y) { Xdotool(MoveTo(Area(), x, y)); }
+
+  // Starts the editor with colour `colour` current, in the mouse mode.
+  void StartInMouseMode(const std::string& name, int colour) {
+    StartEditor(FreshDirectory(name));
+    KeyScript keys;
+    keys.ChooseColour(colour).Key("F4");
+    PressKeys(keys.Tokens());
+    const Region helpPanel = {488, 0, kPageWidth - 1, 14 * 15};
+    ASSERT_TRUE(WaitForPage(ScriptedPage(keys.Text(), name + "_mode"), helpPanel))
+        << "the mouse mode's panel: " << lastDifference_;
+  }
+
+  // Waits until the image-window pixels of the given cells (column, row)
+  // all show `colour`; false with the cells that do not in lastDifference_.
+  bool WaitForCells(const std::vector<std::pair<int, int>>& cells, int colour) {
+    return test::PollUntil(
+        [&] {
+          Page page;
+          if (!ReadPage(page)) return false;
+          lastDifference_.clear();
+          for (const auto& [column, row] : cells) {
+            if (page.At(kImageWindowLeft + column, kImageWindowTop + row) != colour) {
+              lastDifference_ += " (" + std::to_string(column) + "," + std::to_string(row) + ")";
+            }
+          }
+          return lastDifference_.empty();
+        },
+        kSettle);
   }
 
   // The scripted run of `script` in its own directory: the page it ended on.
@@ -408,6 +445,79 @@ TEST_F(WindowTest, AFileOnTheCommandLineStartsTheWindowWithIt) {
   test::ProcessRun convert = test::RunProcess({"convert", "sprite.png", "FROMPNG.img"}, "", directory.string());
   ASSERT_EQ(convert.exitStatus, 0) << convert.standardError;
   EXPECT_EQ(test::ReadWholeFile(directory / "BACK.img"), test::ReadWholeFile(directory / "FROMPNG.img"));
+}
+
+// A brisk drag, reports 6 page pixels apart at 125 a second, paints every
+// cell the pointer crosses: each report is a sample of the painting loop.
+TEST_F(WindowTest, AFastDragPaintsEveryCellItCrosses) {
+  StartInMouseMode("fast_drag", 3);
+  const PictureArea area = Area();
+  struct Stroke {
+    int fromX, fromY, stepX, stepY, reports;
+  };
+  const Stroke strokes[] = {{5, 155, 6, 0, 66}, {205, 5, 0, 6, 49}, {5, 5, 6, 5, 58}};
+  std::vector<std::pair<int, int>> crossed;
+  for (const Stroke& stroke : strokes) {
+    std::string drag = MoveTo(area, stroke.fromX, stroke.fromY) + " mousedown 1";
+    for (int i = 0; i < stroke.reports; ++i) {
+      const int x = stroke.fromX + i * stroke.stepX, y = stroke.fromY + i * stroke.stepY;
+      drag += " sleep 0.008 " + MoveTo(area, x, y);
+      if (crossed.empty() || crossed.back() != std::pair{x / kCellPitch, y / kCellPitch}) {
+        crossed.emplace_back(x / kCellPitch, y / kCellPitch);
+      }
+    }
+    Xdotool(drag + " mouseup 1");
+  }
+  EXPECT_TRUE(WaitForCells(crossed, 3)) << "cells left unpainted:" << lastDifference_;
+}
+
+// A press followed 20 ms later by a move paints the cell that was pressed:
+// the press reaches the program before the move does.
+TEST_F(WindowTest, APressThenAQuickMovePaintsThePressedCell) {
+  StartInMouseMode("press_then_move", 12);
+  const PictureArea area = Area();
+  const struct {
+    int pressX, pressY, moveX, moveY;
+  } presses[] = {{25, 25, 125, 25}, {255, 105, 255, 205}, {395, 295, 5, 5}};
+  for (const auto& press : presses) {
+    Xdotool(MoveTo(area, press.pressX, press.pressY) + " mousedown 1 sleep 0.02 " +
+            MoveTo(area, press.moveX, press.moveY) + " sleep 0.05 mouseup 1");
+    EXPECT_TRUE(WaitForCells({{press.pressX / kCellPitch, press.pressY / kCellPitch}}, 12))
+        << "the pressed cell" << lastDifference_;
+  }
+}
+
+// In the colour choice by mouse the arrow moves with the pointer's motion at
+// the driver's slower ratio, from where the driver put it inside the swatch
+// block: down the left column and up the right one, it passes all sixteen.
+TEST_F(WindowTest, TheColourChoiceArrowFollowsTheMotionThroughAllSwatches) {
+  StartInMouseMode("colour_choice", 0);
+  PointAt(200, 150);
+  PressKeys({"F2"});
+  std::set<int> seen;
+  auto step = [&](int dx, int dy) {
+    Xdotool("mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy));
+    Page page;
+    if (test::PollUntil([&] { return ReadPage(page); }, kSettle)) seen.insert(page.At(445, 95));
+  };
+  for (int i = 0; i < 12; ++i) step(-20, -40);  // to the top left swatch, held in the block
+  for (int i = 0; i < 16; ++i) step(0, 20);     // down the left column
+  for (int i = 0; i < 4; ++i) step(20, 0);      // across
+  for (int i = 0; i < 16; ++i) step(0, -20);    // up the right column
+  EXPECT_EQ(seen.size(), 16u) << "colours shown in the current-colour box: " << seen.size();
+}
+
+// Keys typed far faster than the editor's 15-key buffer is emptied (xdotool
+// without a delay, about 10,000 a second here) all arrive, in order.
+TEST_F(WindowTest, KeysTypedFasterThanTheBufferEmptiesAllArrive) {
+  KeyScript keys;
+  for (int i = 0; i < 20; ++i) keys.Key("Right", 30).Key("Left", 29).Key("Down").Key("Up");
+  const Page expected = ScriptedPage(keys.Text(), "typed_fast");
+  StartEditor(FreshDirectory("typed_fast"));
+  std::string command = "key --delay 0";
+  for (const std::string& key : XdotoolKeys(keys.Tokens())) command += " " + key;
+  Xdotool(command);
+  EXPECT_TRUE(WaitForPage(expected)) << "after " << keys.Tokens().size() << " keys: " << lastDifference_;
 }
 
 TEST_F(WindowTest, ClosingWithNothingUnsavedQuitsAtOnce) {

@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <iostream>
 #include <optional>
 
 #include "platform/hosts/close_question.h"
+#include "platform/hosts/pointer_motion.h"
 #include "platform/hosts/window_bell.h"
 #include "platform/hosts/window_frame.h"
 #include "platform/hosts/window_keys.h"
@@ -35,13 +37,20 @@ constexpr int kReadsWithoutSampling = 16;
 constexpr std::size_t kMostQueuedKeys = 65536;
 constexpr std::size_t kMostQueuedReports = 4096;
 
-// One report of the system's mouse, in page pixels.
+// One report of the system's mouse: where in the window, and there in page
+// pixels (fractional, possibly beyond the page).
 struct MouseReport {
   bool isButton = false;
-  int x = 0, y = 0;
+  int windowX = 0, windowY = 0;
+  double x = 0, y = 0;
   MouseButton button = MouseButton::Left;
   bool down = false;
 };
+
+// While the arrow moves by motion, the system pointer (hidden over the
+// picture) drifts from it; once it is this many page pixels away it is put
+// back under the arrow, so it cannot leave the window while the arrow stays.
+constexpr double kMostDrift = 16;
 
 }  // namespace
 
@@ -141,8 +150,10 @@ struct WindowHost::Impl {
     if (picture.w <= 0 || picture.h <= 0) return std::nullopt;
     pointerOverPicture = windowX >= picture.x && windowX < picture.x + picture.w && windowY >= picture.y &&
                          windowY < picture.y + picture.h;
-    report.x = (windowX - picture.x) * kPageWidth / picture.w;
-    report.y = (windowY - picture.y) * kPageHeight / picture.h;
+    report.windowX = windowX;
+    report.windowY = windowY;
+    report.x = static_cast<double>(windowX - picture.x) * kPageWidth / picture.w;
+    report.y = static_cast<double>(windowY - picture.y) * kPageHeight / picture.h;
     return report;
   }
 
@@ -203,8 +214,7 @@ struct WindowHost::Impl {
         if (const auto button = ButtonOf(event.button.button)) {
           // A press before the first frame still counts, where the driver's
           // pointer is.
-          MouseReport report =
-              ReportAt(event.button.x, event.button.y).value_or(MouseReport{false, pc.mouse().X(), pc.mouse().Y()});
+          MouseReport report = ReportAt(event.button.x, event.button.y).value_or(MouseReport{});
           report.isButton = true;
           report.button = *button;
           report.down = event.type == SDL_MOUSEBUTTONDOWN;
@@ -223,6 +233,19 @@ struct WindowHost::Impl {
         break;
       case SDL_WINDOWEVENT_LEAVE:
         pointerOverPicture = false;
+        pointerInWindow = false;
+        motion.Restart();
+        break;
+      case SDL_WINDOWEVENT_ENTER:
+        pointerInWindow = true;
+        motion.Restart();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focused = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        focused = false;
+        motion.Restart();
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         surfaceStale = true;
@@ -274,26 +297,78 @@ struct WindowHost::Impl {
   void DeliverReport(HostPort& pc) {
     const MouseReport report = reports.front();
     reports.pop_front();
-    pc.MovePointer(std::clamp(report.x, 0, kPageWidth - 1), std::clamp(report.y, 0, kPageHeight - 1));
+    if (awaitingWarp) {
+      // Reports made before the warp are reckoned from where the pointer
+      // was; the warp's own report starts afresh from its target.
+      if (report.windowX == warpX && report.windowY == warpY) {
+        awaitingWarp = false;
+        motion.Restart();
+      } else if (++reportsSinceWarp > kMostQueuedReports) {
+        awaitingWarp = false;
+      }
+    }
+    const PointerTarget target = motion.Follow(report.x, report.y, pc.mouse());
+    pc.MovePointer(target.x, target.y);
     if (report.isButton) pc.SetButton(report.button, report.down);
+    KeepSystemPointerUnderArrow(pc, report);
+  }
+
+  // While the program shows its arrow, the window has the focus and the
+  // pointer is over it, the system pointer is put back under the arrow when
+  // the driver's range held the arrow back (or, moving by motion, when the
+  // two drifted apart), so the next motion moves the arrow at once, inside
+  // its range, instead of after the pointer's travel back. Leaving the
+  // motion mode puts it under the arrow too, so following one to one goes
+  // on from where the arrow is.
+  void KeepSystemPointerUnderArrow(HostPort& pc, const MouseReport& report) {
+    const MouseDriver& mouse = pc.mouse();
+    const bool byMotion = PointerMotion::ByMotion(mouse);
+    const bool modeEnded = wasByMotion && !byMotion;
+    wasByMotion = byMotion;
+    if (!mouse.PointerShown() || !focused || !pointerInWindow || awaitingWarp) return;
+    const double driftX = report.x - (mouse.X() + 0.5), driftY = report.y - (mouse.Y() + 0.5);
+    const bool held = byMotion ? std::abs(driftX) > kMostDrift || std::abs(driftY) > kMostDrift
+                               : static_cast<int>(std::floor(report.x)) != mouse.X() ||
+                                     static_cast<int>(std::floor(report.y)) != mouse.Y();
+    if (!held && !modeEnded) return;
+    const SDL_Rect picture = frame.Picture();
+    warpX = picture.x + (2 * mouse.X() + 1) * picture.w / (2 * kPageWidth);
+    warpY = picture.y + (2 * mouse.Y() + 1) * picture.h / (2 * kPageHeight);
+    if (warpX == report.windowX && warpY == report.windowY) return;
+    SDL_WarpMouseInWindow(window, warpX, warpY);
+    awaitingWarp = true;
+    reportsSinceWarp = 0;
   }
 
   // A position read takes the next motion report, with the button reports
-  // before it; other reads take the button reports at the front, so a press
-  // is counted at once, but leave the motion for the next position read.
-  // When the program is not sampling positions at all, everything up to the
-  // next press is given at once. True when anything was given.
+  // before it. Other reads take a press at once, with the motion before it
+  // (the press's own report says where it happened), so a click counts at
+  // the next poll; while the program samples positions they leave the other
+  // motion for its position reads (a release waits behind the motion before
+  // it, so a drag paints every report), and while it does not they give it
+  // all. True when anything was given.
   bool DeliverMouse(HostPort& pc, bool positionRead) {
     if (positionRead) lastPositionRead = reads;
     const bool sampling = reads - lastPositionRead <= kReadsWithoutSampling;
     bool delivered = false;
-    while (!reports.empty()) {
-      const MouseReport report = reports.front();
-      if (!report.isButton && sampling && !positionRead) break;
+    if (positionRead) {
+      while (!reports.empty()) {
+        const bool wasMotion = !reports.front().isButton;
+        DeliverReport(pc);
+        delivered = true;
+        if (wasMotion) break;
+      }
+      return delivered;
+    }
+    const auto press =
+        std::find_if(reports.begin(), reports.end(), [](const MouseReport& r) { return r.isButton && r.down; });
+    if (press != reports.end()) {
+      for (auto count = press - reports.begin() + 1; count > 0; --count) DeliverReport(pc);
+      return true;
+    }
+    while (!reports.empty() && (!sampling || reports.front().isButton)) {
       DeliverReport(pc);
       delivered = true;
-      if (!report.isButton && positionRead) break;
-      if (report.isButton && report.down && !sampling) break;
     }
     return delivered;
   }
@@ -379,6 +454,13 @@ struct WindowHost::Impl {
   bool suppressText = false;
   bool pointerOverPicture = false;
   bool systemPointerHidden = false;
+  bool pointerInWindow = false;
+  bool focused = false;
+  PointerMotion motion;
+  bool wasByMotion = false;
+  bool awaitingWarp = false;
+  int warpX = 0, warpY = 0;
+  std::size_t reportsSinceWarp = 0;
   bool askingToClose = false;
   std::deque<KeyStroke> keys;
   std::deque<MouseReport> reports;
