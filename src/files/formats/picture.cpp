@@ -1,5 +1,7 @@
 #include "files/formats/picture.h"
 
+#include "platform/image_layout.h"
+
 namespace pm {
 
 Picture UnpackImage(const ImageArray& image, int first) {
@@ -12,8 +14,8 @@ Picture UnpackImage(const ImageArray& image, int first) {
     for (int x = 0; x < picture.width; ++x) {
       int colour = 0;
       for (int p = 0; p < kImagePlanes; ++p) {
-        const bool set = (ImageByte(image, firstByte + ImagePixelByte(picture.width, x, y, p)) & ImagePixelBit(x)) != 0;
-        colour |= (set ? 1 : 0) << p;
+        const int byte = ImageByte(image, firstByte + ImagePixelByte(picture.width, x, y, p));
+        if ((byte & ImagePixelBit(x)) != 0) colour |= 1 << p;
       }
       picture.colours[static_cast<std::size_t>(y * picture.width + x)] = static_cast<std::uint8_t>(colour);
     }
