@@ -108,7 +108,7 @@ void AddDescription(ProgramLines& lines, const SpriteSheet& sheet, const SpriteP
   }
   if (shown < static_cast<std::size_t>(sheet.frameCount)) {
     lines.Comment("Frames " + std::to_string(shown) + " to " + std::to_string(sheet.frameCount - 1) +
-                  " do not fit on the screen below and are not shown.");
+                  " do not fit on the screen and are not shown.");
   }
 }
 
