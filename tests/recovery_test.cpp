@@ -3,7 +3,9 @@
 // the next start, and that the copy follows every change of the drawing
 // without the command that made it taking part. And an ending signal, raised
 // for real in this process, during an in-process session.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -217,6 +219,80 @@ TEST(RecoverySignal, ASignalEndsTheRunKeepingTheDrawing) {
   EXPECT_EQ(report.result.recoveryCopy, place.Store().CopyPath());
   EXPECT_EQ(place.Store().Read(), TwoCells()) << "the keys after the signal were not handled";
   EXPECT_GT(report.eventsLeft, 0u);
+}
+
+// The real executable reading its script from a pipe that stays open, so it
+// waits for more: a real signal ends it within a second, the drawing kept
+// (or, with nothing unsaved, nothing kept), and it ends by that signal.
+TEST(RecoverySignal, AScriptedRunWaitingOnAPipeEndsOnASignal) {
+  struct Case {
+    int signal;
+    const char* name;
+    std::string script;
+    bool unsaved;
+  };
+  const Case cases[] = {
+      {SIGTERM, "SIGTERM", kDrawTwoCells, true},
+      {SIGHUP, "SIGHUP", kDrawTwoCells, true},
+      {SIGINT, "SIGINT", kDrawTwoCells, true},
+      {SIGTERM, "SIGTERM", "Right Down ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.unsaved ? ", unsaved" : ", nothing unsaved"));
+    const Place place("recovery_pipe_signal");
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const std::string errors = place.scratch.File("stderr");
+    const std::string work = place.Work(), state = place.State();
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(input[0], STDIN_FILENO);
+      close(input[0]);
+      close(input[1]);
+      const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(err, STDERR_FILENO);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      for (const int s : {SIGHUP, SIGTERM, SIGINT, SIGXFSZ}) signal(s, SIG_DFL);
+      if (chdir(work.c_str()) != 0) _exit(126);
+      execl(PM_PIXMASON, PM_PIXMASON, "--headless", "--script", "-", "--state-dir", state.c_str(), nullptr);
+      _exit(127);
+    }
+    close(input[0]);
+    ASSERT_EQ(write(input[1], c.script.data(), c.script.size()), static_cast<ssize_t>(c.script.size()));
+    // The drawing has reached the copy, or, with nothing to keep, the keys
+    // have had their time: the run now waits for more script.
+    if (c.unsaved) {
+      for (int i = 0; i < 500 && place.Store().Read() != TwoCells(); ++i) usleep(10000);
+      ASSERT_EQ(place.Store().Read(), TwoCells()) << "the drawing never reached the copy";
+    } else {
+      usleep(300000);
+    }
+    kill(child, c.signal);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+      ended = waitpid(child, &status, WNOHANG) == child;
+      if (!ended) usleep(10000);
+    }
+    close(input[1]);
+    if (!ended) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "still running a second after the signal";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "ended by the signal itself";
+    const std::string said = ReadWholeFile(errors);
+    EXPECT_NE(said.find(std::string("pixmason: ended by ") + c.name), std::string::npos) << said;
+    if (c.unsaved) {
+      EXPECT_EQ(place.Store().Read(), TwoCells());
+      EXPECT_NE(said.find(place.Store().CopyPath()), std::string::npos) << said;
+    } else {
+      EXPECT_FALSE(place.Store().Read());
+      EXPECT_EQ(said.find("kept"), std::string::npos) << said;
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/ending_signals.h"
 #include "app/exit_status.h"
 #include "app/run_report.h"
 #include "app/scripted_session.h"
@@ -62,7 +63,8 @@ int RunHeadless(const CommandLine& commandLine, const ImageArray& startImage) {
     return exit_status::kBadInput;
   }
 
-  ScriptedSession session(StreamedScript(std::make_unique<ScriptReader>(fd)),
+  // A signal stops the wait for more of a script that arrives slowly.
+  ScriptedSession session(StreamedScript(std::make_unique<ScriptReader>(fd, EndingSignalWakeFd())),
                           {.machine = commandLine.machine,
                            .console = &std::cerr,
                            .startImage = startImage,

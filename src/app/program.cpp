@@ -80,6 +80,7 @@ ProgramRun::ProgramRun(Host& host, const MachineOptions& options, const ProgramO
     : keeper(host), machine(keeper, options), editor(machine) {
   machine.SetUnsavedChangesQuery([this] { return editor.state.imageSaved == 0; });
   keeper.WatchSignals(program.watchSignals);
+  keeper.SetWriteInterval(program.realTime ? RecoveryKeeper::kWriteIntervalMs : 0);
   if (!program.stateDirectory.empty()) {
     keeper.SetStore(RecoveryStore(program.stateDirectory, machine.currentDirectory().Path()));
   }
@@ -118,9 +119,11 @@ ProgramResult ProgramRun::Run(SubScreens& subScreens, const MainLoopObserver& on
         result.exit = ProgramExit::Quit;
         break;
       case RunEnded::Reason::ScriptEnd:
-        // Left as a killed window would leave it.
+        // Left as a killed window would leave it. A script cut short by a
+        // signal (its reader stops waiting) ended by that signal.
         result.recoveryCopy = keeper.KeepNow();
-        result.exit = ProgramExit::ScriptEnd;
+        result.exit = keeper.WatchesSignals() && EndingSignal() != 0 ? ProgramExit::Signalled : ProgramExit::ScriptEnd;
+        result.signal = result.exit == ProgramExit::Signalled ? EndingSignal() : 0;
         break;
       case RunEnded::Reason::Interrupted:
         result.recoveryCopy = keeper.KeepNow();

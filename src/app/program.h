@@ -50,6 +50,10 @@ struct ProgramOptions {
   // Whether SIGHUP, SIGTERM and SIGINT end the run (InstallEndingSignals
   // must have been called).
   bool watchSignals = false;
+  // Whether the host's clock is real time, so that writes of the recovery
+  // copy may be spaced out (RecoveryKeeper::kWriteIntervalMs); the scripted
+  // run writes every change.
+  bool realTime = false;
 };
 
 struct ProgramRun {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -86,6 +87,10 @@ std::string DefaultStateDirectory() {
 
 RecoveryStore::RecoveryStore(std::string stateDirectory, std::string workingDirectoryPath)
     : stateDirectory_(std::move(stateDirectory)), workingDirectoryPath_(std::move(workingDirectoryPath)) {
+  // A relative --state-dir is taken from where the program started, once,
+  // so the path it names on standard error holds from anywhere.
+  std::error_code ignored;
+  if (!stateDirectory_.empty()) stateDirectory_ = std::filesystem::absolute(stateDirectory_, ignored).string();
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(PathHash(workingDirectoryPath_)));
   copyPath_ = stateDirectory_ + "/" + ReadablePart(workingDirectoryPath_) + "-" + hash + ".recovery";

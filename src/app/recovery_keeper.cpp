@@ -66,13 +66,13 @@ void RecoveryKeeper::BeforeRead(bool writePendingNow) {
     pendingDeadlineMs_.reset();
     return;
   }
-  if (!haveWritten_ || writePendingNow || now >= lastWriteMs_ + kWriteIntervalMs) {
+  if (!haveWritten_ || writePendingNow || now >= lastWriteMs_ + writeIntervalMs_) {
     Write(drawing);
     return;
   }
   // Written a moment ago: this change waits, but no longer than the
   // interval, however long the host would sleep otherwise.
-  pendingDeadlineMs_ = lastWriteMs_ + kWriteIntervalMs;
+  pendingDeadlineMs_ = lastWriteMs_ + writeIntervalMs_;
   inner_.WakeBy(*pendingDeadlineMs_);
 }
 

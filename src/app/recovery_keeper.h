@@ -26,6 +26,7 @@ class RecoveryKeeper final : public Host {
   const std::optional<RecoveryStore>& Store() const { return store_; }
   // Whether an ending signal ends the run (the executable; a test may ask).
   void WatchSignals(bool watch) { watchSignals_ = watch; }
+  bool WatchesSignals() const { return watchSignals_; }
   // From now on the copy follows `editor`'s drawing: written at the first
   // change, then at most every quarter of a second while the drawing keeps
   // changing and is unsaved (so at most that much work is missing after a
@@ -53,8 +54,12 @@ class RecoveryKeeper final : public Host {
   void WriteConsole(std::string_view text) override { inner_.WriteConsole(text); }
   void WakeBy(std::uint64_t deadlineMs) override { inner_.WakeBy(deadlineMs); }
 
-  // The shortest time between two writes of the copy (host milliseconds).
+  // The shortest time between two writes of the copy (host milliseconds),
+  // for a host whose clock is real time. A host that may block without a
+  // clock that moves (a scripted run reading its script from a pipe) gets 0:
+  // every change is written at the next read.
   static constexpr std::uint64_t kWriteIntervalMs = 250;
+  void SetWriteInterval(std::uint64_t intervalMs) { writeIntervalMs_ = intervalMs; }
 
  private:
   void BeforeRead(bool writePendingNow);
@@ -68,6 +73,7 @@ class RecoveryKeeper final : public Host {
   bool haveWritten_ = false;
   RecoveryDrawing written_;
   std::uint64_t lastWriteMs_ = 0;
+  std::uint64_t writeIntervalMs_ = kWriteIntervalMs;
   // What the last look saw: the screen's version and the fields the copy
   // depends on.
   struct Probe {

@@ -73,6 +73,7 @@ int RunWindow(const CommandLine& commandLine, const ImageArray& startImage) {
   ProgramOptions options;
   options.stateDirectory = commandLine.stateDirectory.empty() ? DefaultStateDirectory() : commandLine.stateDirectory;
   options.watchSignals = true;
+  options.realTime = true;
   ProgramRun program(*host, commandLine.machine, options);
   program.editor.startImage = startImage;
   ProgramResult result;

@@ -1,5 +1,6 @@
 #include "platform/hosts/script_parser.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -164,7 +165,7 @@ std::string QuotedToken(std::string_view token) {
 
 class ScriptReader::Impl {
  public:
-  explicit Impl(int fd) : fd_(fd) {}
+  explicit Impl(int fd, int stopFd = -1) : fd_(fd), stopFd_(stopFd) {}
   explicit Impl(std::string_view text) : text_(text) {}
 
   bool Next(ScriptEvent& event, std::string& shotFile) {
@@ -193,9 +194,20 @@ class ScriptReader::Impl {
     const std::size_t had = buffer_.size();
     buffer_.resize(had + kReadChunk);
     ssize_t got = 0;
-    do {
+    for (;;) {
+      if (stopFd_ >= 0) {
+        pollfd waits[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0) {
+          if (errno == EINTR) continue;
+        } else if ((waits[1].revents & POLLIN) != 0 && (waits[0].revents & (POLLIN | POLLHUP)) == 0) {
+          buffer_.resize(had);
+          ended_ = true;
+          return false;
+        }
+      }
       got = read(fd_, buffer_.data() + had, kReadChunk);
-    } while (got < 0 && errno == EINTR);
+      if (got >= 0 || errno != EINTR) break;
+    }
     buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     text_ = buffer_;
     if (got < 0) error_ = std::string("cannot read on: ") + std::strerror(errno);
@@ -358,6 +370,7 @@ class ScriptReader::Impl {
   }
 
   int fd_ = -1;
+  int stopFd_ = -1;  // readable: stop waiting for more script
   bool ended_ = false;
   std::string buffer_;
   std::string_view text_;
@@ -373,6 +386,7 @@ class ScriptReader::Impl {
 };
 
 ScriptReader::ScriptReader(int fd) : impl_(std::make_unique<Impl>(fd)) {}
+ScriptReader::ScriptReader(int fd, int stopFd) : impl_(std::make_unique<Impl>(fd, stopFd)) {}
 ScriptReader::ScriptReader(std::string_view text) : impl_(std::make_unique<Impl>(text)) {}
 ScriptReader::~ScriptReader() = default;
 bool ScriptReader::Next(ScriptEvent& event, std::string& shotFile) { return impl_->Next(event, shotFile); }

@@ -53,6 +53,11 @@ struct ScriptParse {
 class ScriptReader {
  public:
   explicit ScriptReader(int fd);  // not owned, not closed
+  // The same, ending the script early, as if it had run out, as soon as
+  // `stopFd` becomes readable while the reader waits for more of it (a pipe
+  // whose writer is slow): a signal to end the program then ends the run
+  // although no input read comes.
+  ScriptReader(int fd, int stopFd);
   explicit ScriptReader(std::string_view text);
   ~ScriptReader();
   ScriptReader(const ScriptReader&) = delete;
