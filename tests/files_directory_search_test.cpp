@@ -43,14 +43,14 @@ class DirectorySearchTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"b.img", "A.IMG", "a.img", "c.Img", "d.bas", "img", "x.imgx", ".hidden.img",
                              "picture-of-a-cat.img", "Z.IMG"}) {
-      std::ofstream(name) << "x";
+      std::ofstream(scratch_.File(name)) << "x";
     }
-    fs::create_directory("sub.img");
-    ASSERT_EQ(mkfifo("pipe.img", 0644), 0);
-    fs::create_symlink("b.img", "link.img");
-    fs::create_symlink("nowhere", "dangling.img");
+    fs::create_directory(scratch_.File("sub.img"));
+    ASSERT_EQ(mkfifo(scratch_.File("pipe.img").c_str(), 0644), 0);
+    fs::create_symlink("b.img", scratch_.File("link.img"));
+    fs::create_symlink("nowhere", scratch_.File("dangling.img"));
   }
-  test::ScratchDirectory scratch_{"directory_search"};
+  test::ScratchDirectory scratch_{"directory_search", test::ScratchDirectory::Enter::No};
 };
 
 TEST_F(DirectorySearchTest, ImageFilesInNameOrderWhateverTheirCase) {

@@ -30,9 +30,9 @@ namespace fs = std::filesystem;
 using test::ReadWholeFile;
 using test::WriteWholeFile;
 
-std::vector<std::string> DirectoryEntries() {
+std::vector<std::string> DirectoryEntries(const std::string& directory) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -59,12 +59,12 @@ TEST(MemoryImageFile, SavedSizesHeaderAndZeroTail) {
     std::size_t bytes;  // whole file
   };
   const Case cases[] = {{40, 30, 302, 1208, 1215}, {9, 9, 38, 152, 159}, {1, 1, 4, 16, 23}};
-  test::ScratchDirectory scratch("memory_image_sizes");
+  test::ScratchDirectory scratch("memory_image_sizes", test::ScratchDirectory::Enter::No);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     const ImageArray buffer = CapturedBuffer(c.width, c.height);
     ASSERT_FALSE(SaveMemoryImage(scratch.Directory(), "SHAPE.img", buffer, 4 * c.elements));
-    const std::string file = ReadWholeFile("SHAPE.img");
+    const std::string file = ReadWholeFile(scratch.File("SHAPE.img"));
     ASSERT_EQ(file.size(), c.bytes);
 
     EXPECT_EQ(Byte(file, 0), 0xFD);
@@ -87,38 +87,38 @@ TEST(MemoryImageFile, SavedSizesHeaderAndZeroTail) {
 }
 
 TEST(MemoryImageFile, WholeWindowHeaderBytes) {
-  test::ScratchDirectory scratch("memory_image_header");
+  test::ScratchDirectory scratch("memory_image_header", test::ScratchDirectory::Enter::No);
   ASSERT_FALSE(SaveMemoryImage(scratch.Directory(), "FULL.img", CapturedBuffer(40, 30), 1208));
-  const std::string head = ReadWholeFile("FULL.img").substr(0, 11);
+  const std::string head = ReadWholeFile(scratch.File("FULL.img")).substr(0, 11);
   EXPECT_EQ(head, std::string("\xFD\x3C\x1F\x00\x00\xB8\x04\x28\x00\x1E\x00", 11));
 }
 
 TEST(MemoryImageFile, SavingOverALongerFileLeavesExactlyTheNewBytes) {
-  test::ScratchDirectory scratch("memory_image_replace");
-  WriteWholeFile("DOT.img", std::string(3000, '\x77'));
+  test::ScratchDirectory scratch("memory_image_replace", test::ScratchDirectory::Enter::No);
+  WriteWholeFile(scratch.File("DOT.img"), std::string(3000, '\x77'));
   ASSERT_FALSE(SaveMemoryImage(scratch.Directory(), "DOT.img", CapturedBuffer(1, 1), 16));
-  const std::string file = ReadWholeFile("DOT.img");
+  const std::string file = ReadWholeFile(scratch.File("DOT.img"));
   EXPECT_EQ(file.size(), 23u);
   EXPECT_EQ(file.find('\x77'), std::string::npos);
-  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"DOT.img"});
+  EXPECT_EQ(DirectoryEntries(scratch.Path()), std::vector<std::string>{"DOT.img"});
 }
 
 TEST(MemoryImageFile, PermissionsOfNewAndReplacedFiles) {
-  test::ScratchDirectory scratch("memory_image_mode");
+  test::ScratchDirectory scratch("memory_image_mode", test::ScratchDirectory::Enter::No);
   const mode_t previous = umask(027);
   const FileResult created = SaveMemoryImage(scratch.Directory(), "NEW.img", CapturedBuffer(1, 1), 16);
   umask(previous);
   ASSERT_FALSE(created);
-  EXPECT_EQ(fs::status("NEW.img").permissions(), fs::perms(0640));
+  EXPECT_EQ(fs::status(scratch.File("NEW.img")).permissions(), fs::perms(0640));
 
-  WriteWholeFile("OLD.img", "x");
-  fs::permissions("OLD.img", fs::perms(0604));
+  WriteWholeFile(scratch.File("OLD.img"), "x");
+  fs::permissions(scratch.File("OLD.img"), fs::perms(0604));
   ASSERT_FALSE(SaveMemoryImage(scratch.Directory(), "OLD.img", CapturedBuffer(1, 1), 16));
-  EXPECT_EQ(fs::status("OLD.img").permissions(), fs::perms(0604));
+  EXPECT_EQ(fs::status(scratch.File("OLD.img")).permissions(), fs::perms(0604));
 }
 
 TEST(MemoryImageFile, LoadRestoresTheImageAndItsZeroTailAndNothingMore) {
-  test::ScratchDirectory scratch("memory_image_load");
+  test::ScratchDirectory scratch("memory_image_load", test::ScratchDirectory::Enter::No);
   const std::pair<int, int> sizes[] = {{40, 30}, {9, 9}, {1, 1}};
   for (const auto& [width, height] : sizes) {
     const ImageArray saved = CapturedBuffer(width, height);
@@ -137,10 +137,10 @@ TEST(MemoryImageFile, LoadRestoresTheImageAndItsZeroTailAndNothingMore) {
 }
 
 TEST(MemoryImageFile, TypeSegmentAndOffsetDoNotChangeTheLoad) {
-  test::ScratchDirectory scratch("memory_image_header_variants");
+  test::ScratchDirectory scratch("memory_image_header_variants", test::ScratchDirectory::Enter::No);
   const ImageArray saved = CapturedBuffer(9, 9);
   ASSERT_FALSE(SaveMemoryImage(scratch.Directory(), "REF.img", saved, 152));
-  const std::string reference = ReadWholeFile("REF.img");
+  const std::string reference = ReadWholeFile(scratch.File("REF.img"));
   ImageArray expected(kImageBufferElements, 0);
   ASSERT_FALSE(LoadMemoryImage(scratch.Directory(), "REF.img", expected));
 
@@ -150,7 +150,7 @@ TEST(MemoryImageFile, TypeSegmentAndOffsetDoNotChangeTheLoad) {
       std::string("\xFD\x3C\x1F\x10\x02", 5),  // another offset
   };
   for (const std::string& head : headers) {
-    WriteWholeFile("ODD.img", head + reference.substr(5));
+    WriteWholeFile(scratch.File("ODD.img"), head + reference.substr(5));
     ImageArray loaded(kImageBufferElements, 0);
     ASSERT_FALSE(LoadMemoryImage(scratch.Directory(), "ODD.img", loaded));
     EXPECT_EQ(loaded, expected);
@@ -178,11 +178,11 @@ TEST(MemoryImageFile, LoadRefusalsLeaveTheBufferUntouched) {
       {"empty name", "", "", kBadFileName},
       {"a directory", "DIR.img", "", kBadFileMode},
   };
-  test::ScratchDirectory scratch("memory_image_refusals");
-  fs::create_directory("DIR.img");
+  test::ScratchDirectory scratch("memory_image_refusals", test::ScratchDirectory::Enter::No);
+  fs::create_directory(scratch.File("DIR.img"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!c.contents.empty()) WriteWholeFile(c.name, c.contents);
+    if (!c.contents.empty()) WriteWholeFile(scratch.File(c.name), c.contents);
     ImageArray buffer(kImageBufferElements, 0x5A5A);
     const FileResult result = LoadMemoryImage(scratch.Directory(), c.name, buffer);
     ASSERT_TRUE(result);
@@ -193,7 +193,7 @@ TEST(MemoryImageFile, LoadRefusalsLeaveTheBufferUntouched) {
 
   // The largest length that fits fills the whole buffer; extra bytes in the
   // file are not read.
-  WriteWholeFile("FULL.img", image(kImageBufferBytes, kImageBufferBytes + 10));
+  WriteWholeFile(scratch.File("FULL.img"), image(kImageBufferBytes, kImageBufferBytes + 10));
   ImageArray buffer(kImageBufferElements, 0);
   ASSERT_FALSE(LoadMemoryImage(scratch.Directory(), "FULL.img", buffer));
   EXPECT_EQ(buffer, ImageArray(kImageBufferElements, 0x1111));
@@ -222,14 +222,14 @@ TEST(MemoryImageFile, CheckImageFits) {
 }
 
 TEST(MemoryImageFile, SaveRefusesALengthBeyondTheBuffer) {
-  test::ScratchDirectory scratch("memory_image_bad_length");
+  test::ScratchDirectory scratch("memory_image_bad_length", test::ScratchDirectory::Enter::No);
   const ImageArray small(4, 0);
   for (const int length : {9, -1, 70000}) {
     const FileResult result = SaveMemoryImage(scratch.Directory(), "BIG.img", small, length);
     ASSERT_TRUE(result) << length;
     EXPECT_EQ(result->message, kBadFileMode);
   }
-  EXPECT_TRUE(DirectoryEntries().empty());
+  EXPECT_TRUE(DirectoryEntries(scratch.Path()).empty());
   EXPECT_FALSE(SaveMemoryImage(scratch.Directory(), "BIG.img", small, 8));
 }
 
@@ -238,8 +238,8 @@ TEST(MemoryImageFile, SaveRefusesALengthBeyondTheBuffer) {
 class FailedSave : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteWholeFile("KEEP.img", earlier_);
-    entries_ = DirectoryEntries();
+    WriteWholeFile(scratch_.File("KEEP.img"), earlier_);
+    entries_ = DirectoryEntries(scratch_.Path());
   }
   // The save failed with `message`, the earlier file is as it was and no
   // temporary file was left behind.
@@ -247,11 +247,11 @@ class FailedSave : public ::testing::Test {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->message, message);
     EXPECT_FALSE(result->detail.empty());
-    EXPECT_EQ(ReadWholeFile("KEEP.img"), earlier_);
-    EXPECT_EQ(DirectoryEntries(), entries_);
+    EXPECT_EQ(ReadWholeFile(scratch_.File("KEEP.img")), earlier_);
+    EXPECT_EQ(DirectoryEntries(scratch_.Path()), entries_);
   }
 
-  test::ScratchDirectory scratch_{"failed_save"};
+  test::ScratchDirectory scratch_{"failed_save", test::ScratchDirectory::Enter::No};
   const std::string earlier_ = std::string("\xFD\x3C\x1F\x00\x00\x10\x00", 7) + std::string(16, '\x42');
   std::vector<std::string> entries_;
 };
@@ -266,11 +266,11 @@ TEST_F(FailedSave, UnusableNames) {
 }
 
 TEST_F(FailedSave, DirectoryOfThatName) {
-  fs::create_directory("CAT.img");
-  entries_ = DirectoryEntries();
+  fs::create_directory(scratch_.File("CAT.img"));
+  entries_ = DirectoryEntries(scratch_.Path());
   ExpectNothingLost(SaveMemoryImage(scratch_.Directory(), "CAT.img", CapturedBuffer(40, 30), 1208), kBadFileMode);
-  EXPECT_TRUE(fs::is_directory("CAT.img"));
-  EXPECT_TRUE(fs::is_empty("CAT.img"));
+  EXPECT_TRUE(fs::is_directory(scratch_.File("CAT.img")));
+  EXPECT_TRUE(fs::is_empty(scratch_.File("CAT.img")));
 }
 
 TEST_F(FailedSave, DiskFull) {
@@ -292,7 +292,7 @@ TEST_F(FailedSave, DirectoryThatCannotBeWritten) {
   // Permissions do not stop root; the immutable attribute does. Either way
   // the directory refuses new entries and renames.
   const bool root = geteuid() == 0;
-  const int fd = open(".", O_RDONLY | O_DIRECTORY);
+  const int fd = open(scratch_.Path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
   int flags = 0;
   if (root) {
@@ -303,14 +303,14 @@ TEST_F(FailedSave, DirectoryThatCannotBeWritten) {
     const int locked = flags | FS_IMMUTABLE_FL;
     ASSERT_EQ(ioctl(fd, FS_IOC_SETFLAGS, &locked), 0);
   } else {
-    fs::permissions(".", fs::perms(0555));
+    fs::permissions(scratch_.File("."), fs::perms(0555));
   }
   const FileResult result = SaveMemoryImage(scratch_.Directory(), "KEEP.img", CapturedBuffer(9, 9), 152);
   const FileResult other = SaveMemoryImage(scratch_.Directory(), "NEW.img", CapturedBuffer(9, 9), 152);
   if (root) {
     ioctl(fd, FS_IOC_SETFLAGS, &flags);
   } else {
-    fs::permissions(".", fs::perms(0755));
+    fs::permissions(scratch_.File("."), fs::perms(0755));
   }
   close(fd);
   ExpectNothingLost(result, kPermissionDenied);

@@ -70,9 +70,9 @@ TEST(SourceProgram, WorkedExampleByteForByte) {
   ASSERT_EQ(expected.size(), 672u);
   EXPECT_EQ(SourceProgramText("IMAGE", kWhiteSquare, 6), expected);
 
-  test::ScratchDirectory scratch("source_program_example");
+  test::ScratchDirectory scratch("source_program_example", test::ScratchDirectory::Enter::No);
   ASSERT_FALSE(WriteSourceProgram(scratch.Directory(), "IMAGE.bas", "IMAGE", kWhiteSquare, 6));
-  EXPECT_EQ(ReadWholeFile("IMAGE.bas"), expected);
+  EXPECT_EQ(ReadWholeFile(scratch.File("IMAGE.bas")), expected);
 }
 
 TEST(SourceProgram, AssignmentLinesForTheSmallestAndLargestCaptures) {
@@ -148,20 +148,21 @@ TEST(SourceProgram, ArrayNameAsTypedAndInTheComments) {
 }
 
 TEST(SourceProgram, SecondWriteReplacesTheFirst) {
-  test::ScratchDirectory scratch("source_program_replace");
+  test::ScratchDirectory scratch("source_program_replace", test::ScratchDirectory::Enter::No);
   ImageArray full(kImageBufferElements, -1);
   ASSERT_FALSE(WriteSourceProgram(scratch.Directory(), "TWICE.bas", "LONGNAME", full, 302));
   const std::string second = SourceProgramText("IMAGE", kWhiteSquare, 6);
   ASSERT_FALSE(WriteSourceProgram(scratch.Directory(), "TWICE.bas", "IMAGE", kWhiteSquare, 6));
-  EXPECT_EQ(ReadWholeFile("TWICE.bas"), second);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(ReadWholeFile(scratch.File("TWICE.bas")), second);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST(SourceProgram, RefusedWritesLeaveTheEarlierFile) {
-  test::ScratchDirectory scratch("source_program_refused");
+  test::ScratchDirectory scratch("source_program_refused", test::ScratchDirectory::Enter::No);
   ASSERT_FALSE(WriteSourceProgram(scratch.Directory(), "KEEP.bas", "IMAGE", kWhiteSquare, 6));
-  const std::string earlier = ReadWholeFile("KEEP.bas");
-  std::filesystem::create_directory("DIR.bas");
+  const std::string earlier = ReadWholeFile(scratch.File("KEEP.bas"));
+  std::filesystem::create_directory(scratch.File("DIR.bas"));
 
   struct Case {
     std::string fileName;
@@ -180,9 +181,10 @@ TEST(SourceProgram, RefusedWritesLeaveTheEarlierFile) {
     ASSERT_TRUE(result) << c.fileName << " " << c.elementCount;
     EXPECT_EQ(result->message, c.message);
   }
-  EXPECT_EQ(ReadWholeFile("KEEP.bas"), earlier);
-  EXPECT_TRUE(std::filesystem::is_empty("DIR.bas"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2);
+  EXPECT_EQ(ReadWholeFile(scratch.File("KEEP.bas")), earlier);
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.File("DIR.bas")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), std::filesystem::directory_iterator()),
+            2);
 }
 
 }  // namespace
