@@ -8,6 +8,11 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang clang-tidy libclang-rt-14-dev xvfb xdotool libx11-6 python3 python3-pcbasic strace git file
     dpkg-dev desktop-file-utils groff-base man-db shared-mime-info libglib2.0-bin)
 fi
+# Peers that scripts/measure-window.sh --peers measures beside the window;
+# no test needs them.
+if [[ "${1:-}" == "--measure" ]]; then
+  packages+=(xvfb python3 libx11-6 libxtst6 mtpaint dosbox time)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -159,15 +159,46 @@ class Display:
         return windows
 
     def find(self, title):
-        """The top-level windows whose name is exactly `title`."""
+        """The top-level windows whose name is exactly `title` (or, given a
+        function, whose name it accepts)."""
+        accepts = title if callable(title) else (lambda name: name == title)
         found = []
         for window in self.top_level():
             name = ctypes.c_char_p()
             if self.x.XFetchName(self.display, window, ctypes.byref(name)) and name.value is not None:
-                if name.value.decode("latin-1") == title:
+                if accepts(name.value.decode("latin-1")):
                     found.append(window)
                 self.x.XFree(name)
         return found
+
+    def _xtest(self):
+        if not hasattr(self, "xtst"):
+            self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+            self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+            self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                       ctypes.c_ulong]
+            self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+            self.x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                                     ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
+        return self.xtst
+
+    def origin(self, window):
+        """Where the window's top-left corner is on the screen."""
+        self._xtest()
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        self.x.XTranslateCoordinates(self.display, window, self.x.XDefaultRootWindow(self.display), 0, 0,
+                                     ctypes.byref(x), ctypes.byref(y), ctypes.byref(child))
+        return x.value, y.value
+
+    def move(self, screen_x, screen_y):
+        """Moves the pointer through XTEST to a point of the screen."""
+        self._xtest().XTestFakeMotionEvent(self.display, 0, screen_x, screen_y, 0)
+        self.x.XFlush(self.display)
+
+    def button(self, number, down):
+        self._xtest().XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
+        self.x.XFlush(self.display)
 
     def transients(self, owner):
         """Top-level windows marked as transient for `owner`: its dialogs.
@@ -186,9 +217,7 @@ class Display:
 
     def key(self, keysym_name):
         """Presses and releases one key through XTEST."""
-        if not hasattr(self, "xtst"):
-            self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
-            self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self._xtest()
         code = self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(keysym_name.encode()))
         self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
         self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
