@@ -18,6 +18,7 @@
 #include "app/ending_signals.h"
 #include "app/recovery_copy.h"
 #include "app/scripted_session.h"
+#include "platform/fatal_error.h"
 #include "support/page_text.h"
 #include "support/pixmason_process.h"
 #include "support/scratch_directory.h"
@@ -219,6 +220,30 @@ TEST(RecoverySignal, ASignalEndsTheRunKeepingTheDrawing) {
   EXPECT_EQ(report.result.recoveryCopy, place.Store().CopyPath());
   EXPECT_EQ(place.Store().Read(), TwoCells()) << "the keys after the signal were not handled";
   EXPECT_GT(report.eventsLeft, 0u);
+}
+
+// A fatal error keeps the unsaved drawing as a crash would, and the report
+// that then covers the screen is not taken for the drawing.
+TEST(Recovery, AFatalErrorKeepsTheDrawingAsItWas) {
+  class FailingUtilities final : public SubScreens {
+   public:
+    void MouseDrawingMode(Editor&) override {}
+    void UtilitiesMenu(Editor&) override { throw FatalError(kIllegalFunctionCall, "a stand-in utilities menu"); }
+    void SaveExitMenu(Editor&) override {}
+  };
+  const Place place("recovery_fatal");
+  FailingUtilities screens;
+  ScriptParse parse = ParseScript(kDrawTwoCells + "F5 " + std::string(40, ' ') + "Space Space Space");
+  ASSERT_TRUE(parse.ok) << parse.error;
+  SessionOptions options;
+  options.machine.directory = place.Work();
+  options.program.stateDirectory = place.State();
+  options.subScreens = &screens;
+  ScriptedSession session(std::move(parse.script), std::move(options));
+  const SessionReport report = session.Run();
+  EXPECT_EQ(report.result.exit, ProgramExit::Fatal);
+  EXPECT_EQ(report.result.recoveryCopy, place.Store().CopyPath());
+  EXPECT_EQ(place.Store().Read(), TwoCells());
 }
 
 // The real executable reading its script from a pipe that stays open, so it

@@ -108,6 +108,7 @@ ProgramResult ProgramRun::Run(SubScreens& subScreens, const MainLoopObserver& on
     // Like a crash, a fatal error keeps what was not saved, before the
     // report covers the screen.
     result.recoveryCopy = keeper.KeepNow();
+    keeper.StopFollowing();
     ShowFatalErrorReport(machine, error);
     result.exit = ProgramExit::Fatal;
     result.fatalMessage = error.Message();

@@ -40,6 +40,9 @@ class RecoveryKeeper final : public Host {
   std::string KeepNow();
   // Removes the copy: the user quit and chose to leave the drawing.
   void Discard();
+  // The copy follows nothing any more (the fatal report is about to cover
+  // the screen, which is no drawing to keep).
+  void StopFollowing() { editor_ = nullptr; }
 
   // Host: every input read first checks for an ending signal and for a
   // change to keep; a change not yet written is a deadline that the host's
