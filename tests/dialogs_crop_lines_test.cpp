@@ -29,8 +29,8 @@ class CropLinesMoves : public testing::TestWithParam<CropCase> {};
 
 TEST_P(CropLinesMoves, GiveTheRectangleTheBoxEncloses) {
   const CropCase& c = GetParam();
-  ScratchDirectory scratch(std::string("crop_") + c.name);
-  const ScriptedRun run = RunScript("F10 F2 " + c.keys + " Esc \"D\" Esc");
+  ScratchDirectory scratch(std::string("crop_") + c.name, ScratchDirectory::Enter::No);
+  const ScriptedRun run = RunScript("F10 F2 " + c.keys + " Esc \"D\" Esc", {.directory = scratch.Path()});
   const EditorState& state = run.result.state;
   EXPECT_EQ(run.result.exit, ProgramExit::ScriptEnd);
   EXPECT_EQ(state.cropLeft, c.cropLeft);
@@ -76,10 +76,11 @@ const std::vector<std::string> kCropHelpPanel = {" CROP & SAVE HELP", "Using you
 // The 16-character texts of the panels leave column 79 as the panel before
 // left it; the main menu had blanked it, so it reads as a space here.
 TEST(DialogsCropLines, PanelsFollowTheModeAndTheHelpStaysUntilEscape) {
-  ScratchDirectory scratch("crop_panels");
+  ScratchDirectory scratch("crop_panels", ScratchDirectory::Enter::No);
   RunScript(
       "F10 F2 shot:mode1.png Space shot:mode0.png F1 shot:help.png \"x\" Right Enter shot:help_kept.png "
-      "Esc shot:back.png Space shot:mode1_again.png");
+      "Esc shot:back.png Space shot:mode1_again.png",
+      {.directory = scratch.Path()});
   const struct {
     const char* shot;
     const std::vector<std::string>* panel;
@@ -88,7 +89,7 @@ TEST(DialogsCropLines, PanelsFollowTheModeAndTheHelpStaysUntilEscape) {
                {"back.png", &kBottomRightPanel}, {"mode1_again.png", &kTopLeftPanel}};
   for (const auto& s : shots) {
     SCOPED_TRACE(s.shot);
-    const Page page = ReadShot(s.shot);
+    const Page page = ReadShot(scratch.File(s.shot));
     EXPECT_EQ(PanelRows(page), *s.panel);
   }
 }
@@ -96,9 +97,9 @@ TEST(DialogsCropLines, PanelsFollowTheModeAndTheHelpStaysUntilEscape) {
 // The box lies on the grid: yellow where it is, and the grid's grey again
 // where a line has moved away.
 TEST(DialogsCropLines, BoxIsDrawnOnTheGridLinesAndMovesAlongThem) {
-  ScratchDirectory scratch("crop_box");
-  RunScript("F10 F2 shot:whole.png Right Down Space Left Up shot:moved.png");
-  const Page whole = ReadShot("whole.png");
+  ScratchDirectory scratch("crop_box", ScratchDirectory::Enter::No);
+  RunScript("F10 F2 shot:whole.png Right Down Space Left Up shot:moved.png", {.directory = scratch.Path()});
+  const Page whole = ReadShot(scratch.File("whole.png"));
   for (int y = 0; y <= 300; y += 15) {
     EXPECT_EQ(whole.At(0, y), 14) << "left line at y " << y;
     EXPECT_EQ(whole.At(400, y), 14) << "right line at y " << y;
@@ -112,7 +113,7 @@ TEST(DialogsCropLines, BoxIsDrawnOnTheGridLinesAndMovesAlongThem) {
   }
 
   // Box (10, 10)-(390, 290) after one step of each line inwards.
-  const Page moved = ReadShot("moved.png");
+  const Page moved = ReadShot(scratch.File("moved.png"));
   EXPECT_EQ(moved.At(0, 150), 7);
   EXPECT_EQ(moved.At(10, 150), 14);
   EXPECT_EQ(moved.At(400, 150), 7);

@@ -56,22 +56,23 @@ class DialogsFailedSave : public testing::TestWithParam<SaveFailure> {};
 
 TEST_P(DialogsFailedSave, ShowsTheMessageAndLosesNothing) {
   const SaveFailure& c = GetParam();
-  ScratchDirectory scratch(std::string("failed_save_") + c.name);
+  ScratchDirectory scratch(std::string("failed_save_") + c.name, ScratchDirectory::Enter::No);
   for (const auto& [name, bytes] : c.earlier) {
     if (bytes == "<dir>") {
-      fs::create_directory(name);
+      fs::create_directory(scratch.File(name));
     } else {
-      WriteWholeFile(name, bytes);
+      WriteWholeFile(scratch.File(name), bytes);
     }
   }
-  const PausedRun paused = RunScriptRecordingPauses(PaintScript(kSampleDrawing) + "F10 shot:before.png F2 Esc " +
-                                                    c.keys + " shot:after.png Esc");
+  const PausedRun paused = RunScriptRecordingPauses(
+      PaintScript(kSampleDrawing) + "F10 shot:before.png F2 Esc " + c.keys + " shot:after.png Esc",
+      {.directory = scratch.Path()});
   const ProgramResult& result = paused.run.result;
   EXPECT_EQ(paused.messages, std::vector<std::string>{c.message});
   EXPECT_EQ(result.beeps, 1);
   EXPECT_EQ(result.state.imageSaved, 0);
   EXPECT_EQ(result.exit, ProgramExit::ScriptEnd);
-  ExpectNothingLost(ReadShot("before.png"), ReadShot("after.png"));
+  ExpectNothingLost(ReadShot(scratch.File("before.png")), ReadShot(scratch.File("after.png")));
   EXPECT_EQ(DirectoryContents(scratch.Path()), c.earlier);
 }
 
@@ -120,16 +121,18 @@ class FileSizeLimit {
 // The limit stops the screenshots too, so the drawing is compared with a
 // run that left the menu without saving.
 TEST(DialogsFullDisk, SaveKeepsTheEarlierFile) {
-  ScratchDirectory scratch("failed_save_disk_full");
-  RunScript("F10 F2 " + Repeat("Right", 39) + Repeat("Down", 29) + "Esc \"A\" \"CAT\" Enter Esc");
-  const std::string earlier = ReadWholeFile("CAT.img");
+  ScratchDirectory scratch("failed_save_disk_full", ScratchDirectory::Enter::No);
+  RunScript("F10 F2 " + Repeat("Right", 39) + Repeat("Down", 29) + "Esc \"A\" \"CAT\" Enter Esc",
+            {.directory = scratch.Path()});
+  const std::string earlier = ReadWholeFile(scratch.File("CAT.img"));
   ASSERT_EQ(earlier.size(), 23u);
-  const ScriptedRun unsaved = RunScript(PaintScript(kSampleDrawing) + "F10 Esc");
+  const ScriptedRun unsaved = RunScript(PaintScript(kSampleDrawing) + "F10 Esc", {.directory = scratch.Path()});
 
   PausedRun paused;
   {
     FileSizeLimit limit(100);
-    paused = RunScriptRecordingPauses(PaintScript(kSampleDrawing) + "F10 F2 Esc \"A\" \"CAT\" Enter Esc");
+    paused = RunScriptRecordingPauses(PaintScript(kSampleDrawing) + "F10 F2 Esc \"A\" \"CAT\" Enter Esc",
+                                      {.directory = scratch.Path()});
   }
   EXPECT_EQ(paused.messages, std::vector<std::string>{"Disk full"});
   EXPECT_EQ(paused.run.result.beeps, 1);
@@ -163,18 +166,18 @@ class DialogsFailedLoad : public testing::TestWithParam<LoadFailure> {};
 // list holds the one bad file, and F3 Enter goes straight to it.
 TEST_P(DialogsFailedLoad, RefusesTheFileBeforeDrawingAnything) {
   const LoadFailure& c = GetParam();
-  ScratchDirectory scratch(std::string("failed_load_") + c.name);
-  WriteWholeFile("BAD.img", c.file);
-  const PausedRun paused =
-      RunScriptRecordingPauses(PaintScript(kSampleDrawing) +
-                               "F10 F2 Esc \"B\" \"KEEP\" Enter Enter shot:before.png F3 Enter shot:after.png Esc");
+  ScratchDirectory scratch(std::string("failed_load_") + c.name, ScratchDirectory::Enter::No);
+  WriteWholeFile(scratch.File("BAD.img"), c.file);
+  const PausedRun paused = RunScriptRecordingPauses(
+      PaintScript(kSampleDrawing) + "F10 F2 Esc \"B\" \"KEEP\" Enter Enter shot:before.png F3 Enter shot:after.png Esc",
+      {.directory = scratch.Path()});
   const ProgramResult& result = paused.run.result;
   EXPECT_EQ(paused.messages, (std::vector<std::string>{"Save Complete", "Bad file mode"}));
   EXPECT_EQ(result.beeps, 1);
   EXPECT_EQ(result.state.imageSaved, 1);
   EXPECT_EQ(result.state.cropLeft, 426) << "the crop fields of the save stay";
   EXPECT_EQ(result.state.cropBottom, 50);
-  ExpectNothingLost(ReadShot("before.png"), ReadShot("after.png"));
+  ExpectNothingLost(ReadShot(scratch.File("before.png")), ReadShot(scratch.File("after.png")));
 }
 
 const LoadFailure kLoadFailures[] = {
@@ -202,14 +205,14 @@ TEST(DialogsLoadLimits, LargestImagesTheDataHoldsLoad) {
   } limits[] = {{"strip", 40, 1}, {"column", 1, 30}};
   for (const auto& limit : limits) {
     SCOPED_TRACE(limit.name);
-    ScratchDirectory scratch(std::string("load_limit_") + limit.name);
+    ScratchDirectory scratch(std::string("load_limit_") + limit.name, ScratchDirectory::Enter::No);
     const int bytes = ImageArrayBytes(limit.width, limit.height);
     const ImageArray image = PackImage(
         limit.width, limit.height, std::vector<std::uint8_t>(static_cast<std::size_t>(limit.width) * limit.height, 6));
     std::vector<std::uint8_t> data;
     for (int i = 0; i < bytes; ++i) data.push_back(ImageByte(image, i));
-    WriteWholeFile("EDGE.img", MemoryImageBytes(bytes, data));
-    const PausedRun paused = RunScriptRecordingPauses("F10 F3 Enter Esc Esc");
+    WriteWholeFile(scratch.File("EDGE.img"), MemoryImageBytes(bytes, data));
+    const PausedRun paused = RunScriptRecordingPauses("F10 F3 Enter Esc Esc", {.directory = scratch.Path()});
     EXPECT_EQ(paused.messages, std::vector<std::string>{"Load Complete"});
     EXPECT_EQ(paused.run.result.beeps, 0);
     EXPECT_EQ(ImageWindowPixel(paused.run.shown, limit.width - 1, limit.height - 1), 6);

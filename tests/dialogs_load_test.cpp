@@ -33,25 +33,26 @@ void ExpectTabletMatchesImageWindow(const Page& page) {
 }
 
 TEST(DialogsLoad, SavedWholeWindowLoadsBackAsTheSameDrawing) {
-  ScratchDirectory scratch("load_round_trip");
+  ScratchDirectory scratch("load_round_trip", ScratchDirectory::Enter::No);
   // The reference: the drawing as the menu shows it, crosshair hidden.
-  RunScript(PaintScript(kSampleDrawing) + "F10 shot:drawn.png Esc");
-  const Page drawn = ReadShot("drawn.png");
+  RunScript(PaintScript(kSampleDrawing) + "F10 shot:drawn.png Esc", {.directory = scratch.Path()});
+  const Page drawn = ReadShot(scratch.File("drawn.png"));
 
   // Saved, then spoiled, then loaded back over the spoiled drawing. The wait
   // lets "Save Complete" pass before the next key, so that no key stays in
   // the buffer and the shot shows the moment after Enter.
   const ScriptedRun spoiled =
       RunScript(PaintScript(kSampleDrawing) +
-                "F10 F2 Esc \"A\" \"PIC\" Enter wait:1500 Esc Space Down Space F10 F3 \"y\" Enter "
-                "shot:reloaded.png Esc");
-  EXPECT_EQ(DrawingDifference(drawn, ReadShot("reloaded.png")), "");
+                    "F10 F2 Esc \"A\" \"PIC\" Enter wait:1500 Esc Space Down Space F10 F3 \"y\" Enter "
+                    "shot:reloaded.png Esc",
+                {.directory = scratch.Path()});
+  EXPECT_EQ(DrawingDifference(drawn, ReadShot(scratch.File("reloaded.png"))), "");
   EXPECT_EQ(spoiled.result.state.imageSaved, 0) << "a load after \"Y\" still counts as unsaved";
   EXPECT_EQ(spoiled.result.beeps, 0);
 
   // A fresh run finds the file and loads it without a question.
-  const ScriptedRun fresh = RunScript("F10 F3 Enter shot:fresh.png Esc");
-  EXPECT_EQ(DrawingDifference(drawn, ReadShot("fresh.png")), "");
+  const ScriptedRun fresh = RunScript("F10 F3 Enter shot:fresh.png Esc", {.directory = scratch.Path()});
+  EXPECT_EQ(DrawingDifference(drawn, ReadShot(scratch.File("fresh.png"))), "");
   EXPECT_EQ(fresh.result.state.imageSaved, 1);
 }
 
@@ -73,14 +74,15 @@ void ExpectList(const Page& page, const std::vector<std::string>& names, const L
 }
 
 TEST(DialogsLoad, ListOfTwoNamesMovesTheHighlightAndStopsAtTheLast) {
-  ScratchDirectory scratch("load_list_two");
-  WriteImageFile("DOG.img", 1, 1, {2});
-  WriteImageFile("CAT.img", 1, 1, {1});
-  WriteWholeFile("NOTES.bas", "not an image\r\n");
-  const ScriptedRun run = RunScript("F10 F3 shot:list.png Down shot:down.png Down shot:still.png Esc");
+  ScratchDirectory scratch("load_list_two", ScratchDirectory::Enter::No);
+  WriteImageFile(scratch.File("DOG.img"), 1, 1, {2});
+  WriteImageFile(scratch.File("CAT.img"), 1, 1, {1});
+  WriteWholeFile(scratch.File("NOTES.bas"), "not an image\r\n");
+  const ScriptedRun run =
+      RunScript("F10 F3 shot:list.png Down shot:down.png Down shot:still.png Esc", {.directory = scratch.Path()});
   EXPECT_EQ(run.result.beeps, 0);
 
-  const Page list = ReadShot("list.png");
+  const Page list = ReadShot(scratch.File("list.png"));
   const std::vector<std::string> panel = PanelRows(list);
   EXPECT_EQ(panel[0], "      HELP       ");
   EXPECT_EQ(panel[1], "Use \x18 & \x19 Keys   ");
@@ -90,19 +92,19 @@ TEST(DialogsLoad, ListOfTwoNamesMovesTheHighlightAndStopsAtTheLast) {
 
   const std::vector<std::string> names = {"CAT.img", "DOG.img"};
   ExpectList(list, names, {1, 6});
-  ExpectList(ReadShot("down.png"), names, {1, 7});
-  ExpectList(ReadShot("still.png"), names, {1, 7});
+  ExpectList(ReadShot(scratch.File("down.png")), names, {1, 7});
+  ExpectList(ReadShot(scratch.File("still.png")), names, {1, 7});
 }
 
 // Ten names: the highlight walks down to row 9, the list scrolls under it
 // while names lie beyond row 12, then the highlight walks on; and back up the
 // same way.
 TEST(DialogsLoad, ListOfTenNamesScrollsUnderTheMiddleRow) {
-  ScratchDirectory scratch("load_list_ten");
+  ScratchDirectory scratch("load_list_ten", ScratchDirectory::Enter::No);
   std::vector<std::string> names;
   for (int i = 0; i < 10; ++i) {
     names.push_back("PIC" + std::to_string(i) + ".img");
-    WriteImageFile(names.back(), 40, 30, Filled(40, 30, static_cast<std::uint8_t>(i + 1)));
+    WriteImageFile(scratch.File(names.back()), 40, 30, Filled(40, 30, static_cast<std::uint8_t>(i + 1)));
   }
   const struct {
     const char* key;
@@ -117,15 +119,15 @@ TEST(DialogsLoad, ListOfTenNamesScrollsUnderTheMiddleRow) {
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     script += std::string(steps[i].key) + " shot:step" + std::to_string(i) + ".png ";
   }
-  const ScriptedRun run = RunScript(script + "Esc");
+  const ScriptedRun run = RunScript(script + "Esc", {.directory = scratch.Path()});
   EXPECT_EQ(run.result.beeps, 0);
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE("step " + std::to_string(i) + " (" + steps[i].key + ")");
-    ExpectList(ReadShot("step" + std::to_string(i) + ".png"), names, steps[i].view);
+    ExpectList(ReadShot(scratch.File("step" + std::to_string(i) + ".png")), names, steps[i].view);
   }
 
   // Enter opens the highlighted name: six steps down is the seventh file.
-  const ScriptedRun chosen = RunScript("F10 F3 " + Repeat("Down", 6) + "Enter Esc");
+  const ScriptedRun chosen = RunScript("F10 F3 " + Repeat("Down", 6) + "Enter Esc", {.directory = scratch.Path()});
   EXPECT_EQ(TabletCell(chosen.shown, 10, 10), 7);
   EXPECT_EQ(ImageWindowPixel(chosen.shown, 10, 10), 7);
 }
@@ -133,27 +135,28 @@ TEST(DialogsLoad, ListOfTenNamesScrollsUnderTheMiddleRow) {
 // The table holds 50 names: with more files, the list ends at the 50th in
 // name order and the names beyond it are neither shown nor opened.
 TEST(DialogsLoad, ListHoldsTheFirstFiftyNames) {
-  ScratchDirectory scratch("load_list_full");
+  ScratchDirectory scratch("load_list_full", ScratchDirectory::Enter::No);
   std::vector<std::string> names;
   for (int i = 0; i < 55; ++i) {
     names.push_back("P" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".img");
-    WriteImageFile(names.back(), 1, 1, {static_cast<std::uint8_t>(1 + i % 15)});
+    WriteImageFile(scratch.File(names.back()), 1, 1, {static_cast<std::uint8_t>(1 + i % 15)});
   }
-  const ScriptedRun run = RunScript("F10 F3 " + Repeat("Down", 60) + "shot:end.png Enter Esc");
+  const ScriptedRun run =
+      RunScript("F10 F3 " + Repeat("Down", 60) + "shot:end.png Enter Esc", {.directory = scratch.Path()});
   EXPECT_EQ(run.result.beeps, 0) << "Down on the last name does nothing";
   names.resize(50);
-  ExpectList(ReadShot("end.png"), names, {44, 12});
+  ExpectList(ReadShot(scratch.File("end.png")), names, {44, 12});
   // Enter opened the 50th file, P49.img, whose one pixel has colour 5.
   EXPECT_EQ(ImageWindowPixel(run.shown, 0, 0), 1 + 49 % 15);
 }
 
 // A name longer than 12 characters is shown cut, and opened whole.
 TEST(DialogsLoad, LongNameIsShownCutAndOpenedWhole) {
-  ScratchDirectory scratch("load_long_name");
-  WriteImageFile("LONGERNAME12345.img", 40, 30, Filled(40, 30, 5));
-  RunScript("F10 F3 shot:list.png Enter shot:loaded.png");
-  EXPECT_EQ(ReadCells(ReadShot("list.png"), 6, 63, 17, 11), "LONGERNAME12     ");
-  const Page loaded = ReadShot("loaded.png");
+  ScratchDirectory scratch("load_long_name", ScratchDirectory::Enter::No);
+  WriteImageFile(scratch.File("LONGERNAME12345.img"), 40, 30, Filled(40, 30, 5));
+  RunScript("F10 F3 shot:list.png Enter shot:loaded.png", {.directory = scratch.Path()});
+  EXPECT_EQ(ReadCells(ReadShot(scratch.File("list.png")), 6, 63, 17, 11), "LONGERNAME12     ");
+  const Page loaded = ReadShot(scratch.File("loaded.png"));
   EXPECT_EQ(ImageWindowPixel(loaded, 0, 0), 5);
   EXPECT_EQ(TabletCell(loaded, 39, 29), 5);
 }
@@ -161,22 +164,24 @@ TEST(DialogsLoad, LongNameIsShownCutAndOpenedWhole) {
 // Saved as a source program only: the drawing counts as saved and there is
 // no image file to list. Enter beeps and opens nothing.
 TEST(DialogsLoad, EmptyListOnlyLeavesWithEscape) {
-  ScratchDirectory scratch("load_empty");
+  ScratchDirectory scratch("load_empty", ScratchDirectory::Enter::No);
   const PausedRun paused = RunScriptRecordingPauses(PaintScript(kSampleDrawing) +
-                                                    "F10 F2 Esc \"B\" \"KEEP\" Enter Enter shot:before.png "
-                                                    "F3 shot:list.png Down Up \"2\" \"8\" Enter Esc shot:after.png");
+                                                        "F10 F2 Esc \"B\" \"KEEP\" Enter Enter shot:before.png "
+                                                        "F3 shot:list.png Down Up \"2\" \"8\" Enter Esc shot:after.png",
+                                                    {.directory = scratch.Path()});
   EXPECT_EQ(paused.run.result.beeps, 1) << "only Enter beeps";
   EXPECT_EQ(paused.messages, std::vector<std::string>{"Save Complete"}) << "nothing was loaded";
-  ExpectList(ReadShot("list.png"), {}, {1, 6});
-  EXPECT_EQ(DrawingDifference(ReadShot("before.png"), ReadShot("after.png")), "");
+  ExpectList(ReadShot(scratch.File("list.png")), {}, {1, 6});
+  EXPECT_EQ(DrawingDifference(ReadShot(scratch.File("before.png")), ReadShot(scratch.File("after.png"))), "");
 }
 
 TEST(DialogsLoad, EscapeInTheListAfterYesLeavesTheDrawingCleared) {
-  ScratchDirectory scratch("load_escape_after_yes");
-  WriteImageFile("CAT.img", 40, 30, Filled(40, 30, 3));
-  const ScriptedRun blank = RunScript("F10 shot:blank.png Esc");
-  const ScriptedRun run = RunScript(PaintScript(kSampleDrawing) + "F10 F3 \"Y\" Esc shot:after.png");
-  EXPECT_EQ(DrawingDifference(ReadShot("blank.png"), ReadShot("after.png")), "");
+  ScratchDirectory scratch("load_escape_after_yes", ScratchDirectory::Enter::No);
+  WriteImageFile(scratch.File("CAT.img"), 40, 30, Filled(40, 30, 3));
+  const ScriptedRun blank = RunScript("F10 shot:blank.png Esc", {.directory = scratch.Path()});
+  const ScriptedRun run =
+      RunScript(PaintScript(kSampleDrawing) + "F10 F3 \"Y\" Esc shot:after.png", {.directory = scratch.Path()});
+  EXPECT_EQ(DrawingDifference(ReadShot(scratch.File("blank.png")), ReadShot(scratch.File("after.png"))), "");
   EXPECT_EQ(run.result.state.imageSaved, 0);
   EXPECT_EQ(run.result.beeps, 0);
 }
@@ -184,14 +189,15 @@ TEST(DialogsLoad, EscapeInTheListAfterYesLeavesTheDrawingCleared) {
 // "N" keeps the drawing and loads nothing; keys other than Y and N are
 // dropped without a sound.
 TEST(DialogsLoad, NoToTheQuestionKeepsTheDrawing) {
-  ScratchDirectory scratch("load_no");
-  WriteImageFile("CAT.img", 40, 30, Filled(40, 30, 3));
-  const ScriptedRun run = RunScript(PaintScript(kSampleDrawing) +
-                                    "F10 shot:before.png F3 shot:question.png \"x\" Enter \"n\" shot:after.png");
-  EXPECT_EQ(ReadCells(ReadShot("question.png"), 23, 1, 63, 7),
+  ScratchDirectory scratch("load_no", ScratchDirectory::Enter::No);
+  WriteImageFile(scratch.File("CAT.img"), 40, 30, Filled(40, 30, 3));
+  const ScriptedRun run = RunScript(
+      PaintScript(kSampleDrawing) + "F10 shot:before.png F3 shot:question.png \"x\" Enter \"n\" shot:after.png",
+      {.directory = scratch.Path()});
+  EXPECT_EQ(ReadCells(ReadShot(scratch.File("question.png")), 23, 1, 63, 7),
             "Your Current Image has NOT been saved, Continue with Load (Y/N)");
-  const Page after = ReadShot("after.png");
-  EXPECT_EQ(DrawingDifference(ReadShot("before.png"), after), "");
+  const Page after = ReadShot(scratch.File("after.png"));
+  EXPECT_EQ(DrawingDifference(ReadShot(scratch.File("before.png")), after), "");
   EXPECT_EQ(MessageLine(after), std::string(60, ' '));
   EXPECT_EQ(run.result.beeps, 0);
   EXPECT_EQ(run.result.state.imageSaved, 0);
@@ -213,14 +219,15 @@ class DialogsLoadSmallImage : public testing::TestWithParam<MoveCase> {};
 
 TEST_P(DialogsLoadSmallImage, MovesInsideTheImageWindowAndRebuildsTheTablet) {
   const MoveCase& c = GetParam();
-  ScratchDirectory scratch(std::string("load_small_") + c.name);
+  ScratchDirectory scratch(std::string("load_small_") + c.name, ScratchDirectory::Enter::No);
   // Colour 12 with a colour-10 top-left corner, so the position shows.
   std::vector<std::uint8_t> pixels = Filled(20, 10, 12);
   pixels[0] = 10;
-  WriteImageFile("SMALL.img", 20, 10, pixels);
+  WriteImageFile(scratch.File("SMALL.img"), 20, 10, pixels);
   // Option D first: it sets the crop fields from the box, writes nothing and
   // leaves the drawing counting as saved, so F3 asks no question.
-  const ScriptedRun run = RunScript("F10 F2 Esc \"D\" F3 Enter shot:placing.png " + c.keys + " Esc shot:placed.png");
+  const ScriptedRun run = RunScript("F10 F2 Esc \"D\" F3 Enter shot:placing.png " + c.keys + " Esc shot:placed.png",
+                                    {.directory = scratch.Path()});
   EXPECT_EQ(run.result.beeps, c.beeps);
   EXPECT_EQ(run.result.state.cropTop, 999);
   EXPECT_EQ(run.result.state.cropBottom, 0);
@@ -228,13 +235,13 @@ TEST_P(DialogsLoadSmallImage, MovesInsideTheImageWindowAndRebuildsTheTablet) {
   EXPECT_EQ(run.result.state.cropRight, 0);
   EXPECT_EQ(run.result.state.imageSaved, 1);
 
-  EXPECT_EQ(PanelRows(ReadShot("placing.png")),
+  EXPECT_EQ(PanelRows(ReadShot(scratch.File("placing.png"))),
             (std::vector<std::string>{"      HELP       ", "\x18 Cursor Up      ", "\x19 Cursor Down    ",
                                       "\x1B Cursor Left    ", "\x1A Cursor Right   ", "                 ",
                                       "Use arrow keys to", "position Your    ", "Image within the ",
                                       "Image Window.    ", "                 ", "<ESC> to Return  "}));
 
-  const Page placed = ReadShot("placed.png");
+  const Page placed = ReadShot(scratch.File("placed.png"));
   for (int row = 0; row < 30; ++row) {
     for (int column = 0; column < 40; ++column) {
       const bool inside = column >= c.dx && column < c.dx + 20 && row >= c.dy && row < c.dy + 10;
@@ -258,12 +265,12 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsLoadSmallImage, testing::ValuesIn(kMove
 // Over another background colour the image is drawn with XOR: each stored
 // colour mixed with the background.
 TEST(DialogsLoad, ImageIsMixedWithAColouredBackground) {
-  ScratchDirectory scratch("load_background");
+  ScratchDirectory scratch("load_background", ScratchDirectory::Enter::No);
   std::vector<std::uint8_t> pixels = Filled(40, 30, 0);
   pixels[0] = 12;
-  WriteImageFile("PIC.img", 40, 30, pixels);
+  WriteImageFile(scratch.File("PIC.img"), 40, 30, pixels);
   // F3 Down Esc: colour 1 becomes the background.
-  const ScriptedRun run = RunScript("F3 Down Esc F10 F3 Enter Esc");
+  const ScriptedRun run = RunScript("F3 Down Esc F10 F3 Enter Esc", {.directory = scratch.Path()});
   EXPECT_EQ(ImageWindowPixel(run.shown, 0, 0), 12 ^ 1);
   EXPECT_EQ(ImageWindowPixel(run.shown, 1, 0), 1);
   EXPECT_EQ(TabletCell(run.shown, 0, 0), 12 ^ 1);

@@ -27,9 +27,10 @@ const std::vector<std::string> kSaveExitHelp = {"      HELP       ", "Select fro
                                                 "    from QB Bsave", "F4- Exit Program ", "<ESC> to Return  "};
 
 TEST(DialogsMenu, PanelAndHelpUntilEscape) {
-  ScratchDirectory scratch("menu_panels");
+  ScratchDirectory scratch("menu_panels", ScratchDirectory::Enter::No);
   const ScriptedRun run =
-      RunScript("F10 shot:menu.png F1 shot:help.png \"x\" Enter F2 F4 Right shot:help_kept.png Esc shot:again.png");
+      RunScript("F10 shot:menu.png F1 shot:help.png \"x\" Enter F2 F4 Right shot:help_kept.png Esc shot:again.png",
+                {.directory = scratch.Path()});
   EXPECT_EQ(run.result.beeps, 0) << "the help ignores keys without a sound";
   EXPECT_EQ(run.result.state.quitRequested, 0);
   const struct {
@@ -41,7 +42,7 @@ TEST(DialogsMenu, PanelAndHelpUntilEscape) {
                {"again.png", &kSaveExitPanel}};
   for (const auto& s : shots) {
     SCOPED_TRACE(s.shot);
-    const Page page = ReadShot(s.shot);
+    const Page page = ReadShot(scratch.File(s.shot));
     EXPECT_EQ(PanelRows(page), *s.panel);
   }
 }
@@ -49,10 +50,11 @@ TEST(DialogsMenu, PanelAndHelpUntilEscape) {
 // Only F1 to F4 and Escape mean something here; the rest beep and leave the
 // menu open (the last F4 shows it is still there).
 TEST(DialogsMenu, OtherKeysBeep) {
-  ScratchDirectory scratch("menu_beeps");
-  const ScriptedRun run = RunScript("F10 Enter \"x\" Right Space F5 F10 F12 Tab shot:menu.png F4");
+  ScratchDirectory scratch("menu_beeps", ScratchDirectory::Enter::No);
+  const ScriptedRun run =
+      RunScript("F10 Enter \"x\" Right Space F5 F10 F12 Tab shot:menu.png F4", {.directory = scratch.Path()});
   EXPECT_EQ(run.result.beeps, 8);
-  EXPECT_EQ(PanelRows(ReadShot("menu.png")), kSaveExitPanel);
+  EXPECT_EQ(PanelRows(ReadShot(scratch.File("menu.png"))), kSaveExitPanel);
   EXPECT_EQ(run.result.exit, ProgramExit::Quit);
 }
 
@@ -71,8 +73,8 @@ class DialogsExit : public testing::TestWithParam<ExitCase> {};
 
 TEST_P(DialogsExit, AsksOnlyWhileTheDrawingIsUnsaved) {
   const ExitCase& c = GetParam();
-  ScratchDirectory scratch(std::string("exit_") + c.name);
-  const ScriptedRun run = RunScript(c.script);
+  ScratchDirectory scratch(std::string("exit_") + c.name, ScratchDirectory::Enter::No);
+  const ScriptedRun run = RunScript(c.script, {.directory = scratch.Path()});
   EXPECT_EQ(run.result.exit, c.exit);
   EXPECT_EQ(run.result.state.quitRequested, c.quitRequested);
   EXPECT_EQ(run.result.beeps, c.beeps);
@@ -92,11 +94,12 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsExit, testing::ValuesIn(kExitCases),
                          [](const testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
 
 TEST(DialogsMenu, NoToTheExitQuestionReturnsToEditing) {
-  ScratchDirectory scratch("exit_no_editing");
-  const ScriptedRun run = RunScript("Space F10 F4 shot:question.png \"N\" shot:editing.png Right");
-  EXPECT_EQ(ReadCells(ReadShot("question.png"), 23, 1, 55, 7),
+  ScratchDirectory scratch("exit_no_editing", ScratchDirectory::Enter::No);
+  const ScriptedRun run =
+      RunScript("Space F10 F4 shot:question.png \"N\" shot:editing.png Right", {.directory = scratch.Path()});
+  EXPECT_EQ(ReadCells(ReadShot(scratch.File("question.png")), 23, 1, 55, 7),
             "Your Image has NOT been saved, Continue with Exit (Y/N)");
-  const Page editing = ReadShot("editing.png");
+  const Page editing = ReadShot(scratch.File("editing.png"));
   EXPECT_EQ(MessageLine(editing), std::string(60, ' '));
   EXPECT_EQ(ReadCells(editing, 14, 63, 17, 14), "<F10> Save / Exit") << "the main menu is back";
   EXPECT_EQ(run.result.state.cursorX, 11) << "the arrow moved the crosshair";
@@ -106,8 +109,8 @@ TEST(DialogsMenu, NoToTheExitQuestionReturnsToEditing) {
 
 // The messages that stay on the message line for a second.
 TEST(DialogsMenu, MessagesThatStayForASecond) {
-  ScratchDirectory scratch("menu_messages");
-  WriteImageFile("SMALL.img", 2, 2, {1, 2, 3, 4});
+  ScratchDirectory scratch("menu_messages", ScratchDirectory::Enter::No);
+  WriteImageFile(scratch.File("SMALL.img"), 2, 2, {1, 2, 3, 4});
   const struct {
     const char* name;
     std::string script;
@@ -121,13 +124,13 @@ TEST(DialogsMenu, MessagesThatStayForASecond) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(RunScriptRecordingPauses(c.script).messages, c.messages);
+    EXPECT_EQ(RunScriptRecordingPauses(c.script, {.directory = scratch.Path()}).messages, c.messages);
   }
 }
 
 // The real executable, as a user's script runs it.
 TEST(DialogsExecutable, SavesBothFilesAndQuits) {
-  ScratchDirectory scratch("exe_save");
+  ScratchDirectory scratch("exe_save", ScratchDirectory::Enter::No);
   const BinaryRun run = RunPixmason(PaintScript(kSampleDrawing) + "F10 F2 Esc \"C\" \"HOUSE\" Enter Enter Esc F10 F4",
                                     "", scratch.Path());
   EXPECT_EQ(run.exitStatus, 0);
@@ -139,21 +142,21 @@ TEST(DialogsExecutable, SavesBothFilesAndQuits) {
 }
 
 TEST(DialogsExecutable, FailedSaveGoesOnInTheMenu) {
-  ScratchDirectory scratch("exe_failed_save");
-  fs::create_directory("CAT.img");
+  ScratchDirectory scratch("exe_failed_save", ScratchDirectory::Enter::No);
+  fs::create_directory(scratch.File("CAT.img"));
   const BinaryRun run =
       RunPixmason(PaintScript(kSampleDrawing) + "F10 F2 Esc \"A\" \"CAT\" Enter F4 \"N\"", "", scratch.Path());
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.report.at("exit"), "script-end");
   EXPECT_EQ(run.report.at("beeps"), "1");
   EXPECT_EQ(run.report.at("imageSaved"), "0");
-  EXPECT_TRUE(fs::is_directory("CAT.img"));
+  EXPECT_TRUE(fs::is_directory(scratch.File("CAT.img")));
   EXPECT_NE(run.standardError.find("Bad file mode"), std::string::npos);
 }
 
 TEST(DialogsExecutable, LoadsAndMovesASmallImage) {
-  ScratchDirectory scratch("exe_load");
-  WriteImageFile("DOT.img", 1, 1, {13});
+  ScratchDirectory scratch("exe_load", ScratchDirectory::Enter::No);
+  WriteImageFile(scratch.File("DOT.img"), 1, 1, {13});
   const BinaryRun run = RunPixmason("F10 F3 Enter Right Down Down Esc Esc", "", scratch.Path());
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.report.at("cropLeft"), "999");

@@ -54,12 +54,13 @@ std::vector<std::string> FilesIn(const std::string& directory) {
 }
 
 TEST(DialogsSave, WholeWindowImageFileHoldsTheDrawingAndAZeroTail) {
-  ScratchDirectory scratch("save_whole");
-  const ScriptedRun run = RunScript(PaintScript(kDrawing) + "F10 F2 Esc \"A\" \"WHOLE\" Enter Esc");
+  ScratchDirectory scratch("save_whole", ScratchDirectory::Enter::No);
+  const ScriptedRun run =
+      RunScript(PaintScript(kDrawing) + "F10 F2 Esc \"A\" \"WHOLE\" Enter Esc", {.directory = scratch.Path()});
   EXPECT_EQ(run.result.state.imageSaved, 1);
   EXPECT_EQ(run.result.beeps, 0);
 
-  const std::string file = ReadWholeFile("WHOLE.img");
+  const std::string file = ReadWholeFile(scratch.File("WHOLE.img"));
   ASSERT_EQ(file.size(), 1215u);
   EXPECT_EQ(file.substr(0, 1), "\xFD");
   EXPECT_EQ(file.substr(3, 4), std::string("\x00\x00\xB8\x04", 4));
@@ -86,8 +87,9 @@ class DialogsSaveOptions : public testing::TestWithParam<OptionCase> {};
 // before the letter, in either case, counts.
 TEST_P(DialogsSaveOptions, WriteTheChosenFilesWithTheSameImage) {
   const OptionCase& c = GetParam();
-  ScratchDirectory scratch(std::string("save_option_") + c.name);
-  const ScriptedRun run = RunScript(PaintScript(kDrawing) + "F10 F2 Esc Esc Enter \"x\" F1 Space " + c.keys + " Esc");
+  ScratchDirectory scratch(std::string("save_option_") + c.name, ScratchDirectory::Enter::No);
+  const ScriptedRun run = RunScript(PaintScript(kDrawing) + "F10 F2 Esc Esc Enter \"x\" F1 Space " + c.keys + " Esc",
+                                    {.directory = scratch.Path()});
   EXPECT_EQ(run.result.beeps, 0);
   EXPECT_EQ(run.result.state.imageSaved, c.imageSaved);
 
@@ -99,10 +101,10 @@ TEST_P(DialogsSaveOptions, WriteTheChosenFilesWithTheSameImage) {
 
   const ImageArray buffer = BufferHolding(PackImage(40, 30, WindowPixels(kDrawing)));
   if (c.imageFile) {
-    EXPECT_EQ(ReadWholeFile("CAT.img").substr(7, 604), ImageBytes(buffer).substr(0, 604));
+    EXPECT_EQ(ReadWholeFile(scratch.File("CAT.img")).substr(7, 604), ImageBytes(buffer).substr(0, 604));
   }
   if (c.sourceProgram) {
-    EXPECT_EQ(ReadWholeFile("CAT.bas"), SourceProgramText("IMAGE", buffer, 302));
+    EXPECT_EQ(ReadWholeFile(scratch.File("CAT.bas")), SourceProgramText("IMAGE", buffer, 302));
   }
 }
 
@@ -121,9 +123,10 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsSaveOptions, testing::ValuesIn(kOptionC
 
 // The box around the bottom-right cell alone: a 1 x 1 capture, N = 4.
 TEST(DialogsSave, OneCellBoxGivesTheSmallestFiles) {
-  ScratchDirectory scratch("save_one_cell");
+  ScratchDirectory scratch("save_one_cell", ScratchDirectory::Enter::No);
   const std::string box = Repeat("Right", 39) + Repeat("Down", 29);
-  const ScriptedRun run = RunScript(PaintScript({{39, 29, 9}}) + "F10 F2 " + box + "Esc \"C\" \"ONE\" Enter Enter Esc");
+  const ScriptedRun run = RunScript(PaintScript({{39, 29, 9}}) + "F10 F2 " + box + "Esc \"C\" \"ONE\" Enter Enter Esc",
+                                    {.directory = scratch.Path()});
   EXPECT_EQ(run.result.state.cropLeft, 465);
   EXPECT_EQ(run.result.state.cropRight, 465);
   EXPECT_EQ(run.result.state.cropTop, 50);
@@ -135,10 +138,10 @@ TEST(DialogsSave, OneCellBoxGivesTheSmallestFiles) {
       "\x01\x00\x01\x00\x80\x00\x00\x80"
       "\x00\x00\x00\x00\x00\x00\x00\x00",
       23);
-  const std::string file = ReadWholeFile("ONE.img");
+  const std::string file = ReadWholeFile(scratch.File("ONE.img"));
   ASSERT_EQ(file.size(), 23u);
   EXPECT_EQ(file.substr(0, 1) + file.substr(3), expected.substr(0, 1) + expected.substr(3));
-  const std::string program = ReadWholeFile("ONE.bas");
+  const std::string program = ReadWholeFile(scratch.File("ONE.bas"));
   EXPECT_NE(program.find("DIM IMAGE( 5 ) AS INTEGER\r\n"), std::string::npos);
   EXPECT_EQ(program, SourceProgramText("IMAGE", BufferHolding(PackImage(1, 1, {9})), 4));
 }
@@ -146,43 +149,45 @@ TEST(DialogsSave, OneCellBoxGivesTheSmallestFiles) {
 // The prompts are yellow, as the options panel left the colour, and each
 // field shows its starting text right after its prompt.
 TEST(DialogsSave, NameFieldsFollowTheirPrompts) {
-  ScratchDirectory scratch("save_prompts");
+  ScratchDirectory scratch("save_prompts", ScratchDirectory::Enter::No);
   const ScriptedRun run =
-      RunScript("F10 F2 Esc shot:options.png \"c\" \"CAT\" shot:file.png Enter shot:array.png \"S\" Enter Esc");
+      RunScript("F10 F2 Esc shot:options.png \"c\" \"CAT\" shot:file.png Enter shot:array.png \"S\" Enter Esc",
+                {.directory = scratch.Path()});
   EXPECT_EQ(
-      PanelRows(ReadShot("options.png")),
+      PanelRows(ReadShot(scratch.File("options.png"))),
       (std::vector<std::string>{"      HELP       ", "Save Option?     ", "                 ", "A) Bsave to file ",
                                 "B) QB Source     ", "C) Both          ", "D) No Save       ", "                 ",
                                 "Note: Only files ", "in Bsave format  ", "can be reloaded. ", "                 "}));
 
-  const Page file = ReadShot("file.png");
+  const Page file = ReadShot(scratch.File("file.png"));
   EXPECT_EQ(MessageLine(file, 14), "Enter name of output file (EXT will be appended)? CAT       ");
 
-  const Page array = ReadShot("array.png");
+  const Page array = ReadShot(scratch.File("array.png"));
   EXPECT_EQ(MessageLine(array, 14), "Enter name of image array (Up to 8 Characters)? IMAGE       ");
 
   // "S" overwrote the first letter of the array name.
-  EXPECT_NE(ReadWholeFile("CAT.bas").find("DIM SMAGE( 303 ) AS INTEGER\r\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(scratch.File("CAT.bas")).find("DIM SMAGE( 303 ) AS INTEGER\r\n"), std::string::npos);
   EXPECT_EQ(run.result.state.imageSaved, 1);
 }
 
 // After a save the menu stays open, the box is gone from the tablet, and a
 // second save can follow at once.
 TEST(DialogsSave, MenuStaysOpenAndTheBoxIsRemoved) {
-  ScratchDirectory scratch("save_twice");
+  ScratchDirectory scratch("save_twice", ScratchDirectory::Enter::No);
   RunScript(PaintScript(kDrawing) + "F10 shot:before.png F2 " + Repeat("Right", 8) +
-            "Esc \"A\" \"ONE\" Enter shot:after.png "
-            "F2 Esc \"a\" \"TWO\" Enter shot:again.png");
-  const Page before = ReadShot("before.png");
+                "Esc \"A\" \"ONE\" Enter shot:after.png "
+                "F2 Esc \"a\" \"TWO\" Enter shot:again.png",
+            {.directory = scratch.Path()});
+  const Page before = ReadShot(scratch.File("before.png"));
   for (const char* shot : {"after.png", "again.png"}) {
     SCOPED_TRACE(shot);
-    const Page after = ReadShot(shot);
+    const Page after = ReadShot(scratch.File(shot));
     EXPECT_EQ(DrawingDifference(before, after), "");
     EXPECT_EQ(PanelRows(after), kSaveExitPanel);
     EXPECT_EQ(MessageLine(after), std::string(60, ' '));
   }
-  EXPECT_EQ(ReadWholeFile("ONE.img").size(), 7u + 4u * ImageArrayElements(32, 30));
-  EXPECT_EQ(ReadWholeFile("TWO.img").size(), 1215u);
+  EXPECT_EQ(ReadWholeFile(scratch.File("ONE.img")).size(), 7u + 4u * ImageArrayElements(32, 30));
+  EXPECT_EQ(ReadWholeFile(scratch.File("TWO.img")).size(), 1215u);
 }
 
 }  // namespace

@@ -244,9 +244,9 @@ class UndoRedo : public testing::TestWithParam<StepCase> {};
 // to the drawing before it, and one step further.
 TEST_P(UndoRedo, TakesTheStepBackAndMakesItAgain) {
   const StepCase& c = GetParam();
-  const ScriptOptions options;
-  ScratchDirectory scratch(std::string("undo_") + c.name);
-  if (c.file) WriteImageFile("PIC.IMG", c.file->width, c.file->height, c.file->pixels);
+  ScratchDirectory scratch(std::string("undo_") + c.name, ScratchDirectory::Enter::No);
+  const ScriptOptions options{.directory = scratch.Path()};
+  if (c.file) WriteImageFile(scratch.File("PIC.IMG"), c.file->width, c.file->height, c.file->pixels);
   const ScriptedRun before = RunScript(c.setup, options);
   ASSERT_TRUE(Shows(before, c.before)) << "before the step";
   const ScriptedRun done = RunScript(c.setup + c.step, options);
@@ -339,12 +339,12 @@ TEST(UndoRedo, ANewChangeAfterAnUndoDropsWhatCouldBeRedone) {
 // undone and redone, the drawing counts as unsaved again, and the crop box
 // the save chose stays.
 TEST(UndoRedo, ReachesBackAcrossASave) {
-  ScratchDirectory scratch("undo_across_save");
+  ScratchDirectory scratch("undo_across_save", ScratchDirectory::Enter::No);
   const std::string saved = kStartScript + KeyScript().Save({1, 1, 38, 28}, "A", "PIC").Text();
-  const ScriptedRun save = RunScript(saved);
+  const ScriptedRun save = RunScript(saved, {.directory = scratch.Path()});
   ASSERT_EQ(save.result.state.imageSaved, 1);
   ASSERT_EQ(save.result.state.cropTop, 22);
-  const ScriptedRun undone = RunScript(saved + kUndo + kUndo);
+  const ScriptedRun undone = RunScript(saved + kUndo + kUndo, {.directory = scratch.Path()});
   EXPECT_TRUE(Shows(undone, Drawing(kStartDrawing).Set(7, 1, 0).Set(6, 0, 0)));
   EXPECT_EQ(undone.result.state.imageSaved, 0);
   EXPECT_EQ(undone.result.beeps, 0);
@@ -352,7 +352,7 @@ TEST(UndoRedo, ReachesBackAcrossASave) {
   EXPECT_EQ(undone.result.state.cropBottom, save.result.state.cropBottom);
   EXPECT_EQ(undone.result.state.cropLeft, save.result.state.cropLeft);
   EXPECT_EQ(undone.result.state.cropRight, save.result.state.cropRight);
-  const ScriptedRun redone = RunScript(saved + kUndo + kUndo + kRedo + kRedo);
+  const ScriptedRun redone = RunScript(saved + kUndo + kUndo + kRedo + kRedo, {.directory = scratch.Path()});
   EXPECT_TRUE(Shows(redone, kStartDrawing));
   EXPECT_EQ(redone.result.state.imageSaved, 0);
 }
@@ -360,20 +360,20 @@ TEST(UndoRedo, ReachesBackAcrossASave) {
 // Each command clears imageSaved, except a fill in the colour its region
 // already has, which changes nothing and makes no step.
 TEST(DrawingCommands, EachChangeCountsAsUnsaved) {
-  ScratchDirectory scratch("commands_unsaved");
+  ScratchDirectory scratch("commands_unsaved", ScratchDirectory::Enter::No);
   const std::string saved = kStartScript + "F10 F2 Esc \"A\" \"PIC\" Enter Esc ";
   for (const char* command :
        {"\"g\"", "\"h\"", "\"H\"", "\"v\"", "\"V\"", "ext:115", "ext:116", "ext:141", "ext:145", kUndo}) {
     SCOPED_TRACE(command);
-    const ScriptedRun run = RunScript(saved + "Left " + command);
+    const ScriptedRun run = RunScript(saved + "Left " + command, {.directory = scratch.Path()});
     EXPECT_EQ(run.result.state.imageSaved, 0);
     EXPECT_EQ(run.result.beeps, 0);
   }
   // The crosshair's cell (7, 1) is of colour 2 already.
-  const ScriptedRun same = RunScript(saved + "\"G\"");
+  const ScriptedRun same = RunScript(saved + "\"G\"", {.directory = scratch.Path()});
   EXPECT_EQ(same.result.state.imageSaved, 1);
   EXPECT_TRUE(Shows(same, kStartDrawing));
-  const ScriptedRun undone = RunScript(saved + "\"G\" " + kUndo);
+  const ScriptedRun undone = RunScript(saved + "\"G\" " + kUndo, {.directory = scratch.Path()});
   EXPECT_TRUE(Shows(undone, Drawing(kStartDrawing).Set(7, 1, 0)));
 }
 

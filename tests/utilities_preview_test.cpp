@@ -55,8 +55,9 @@ class UtilitiesPreview : public testing::TestWithParam<PreviewCase> {};
 
 TEST_P(UtilitiesPreview, ShowsTheWholeImageWindowOnPage1AndLeavesPage0AsItWas) {
   const PreviewCase& c = GetParam();
-  ScratchDirectory scratch(std::string("preview_") + c.name);
-  const ScriptedRun run = RunScript(c.drawing + " F5 F3 wait:10 " + c.endKey + " wait:10 Esc");
+  ScratchDirectory scratch(std::string("preview_") + c.name, ScratchDirectory::Enter::No);
+  const ScriptedRun run =
+      RunScript(c.drawing + " F5 F3 wait:10 " + c.endKey + " wait:10 Esc", {.directory = scratch.Path()});
 
   Page expected{};
   for (int y = 0; y < 30; ++y) {
@@ -68,7 +69,7 @@ TEST_P(UtilitiesPreview, ShowsTheWholeImageWindowOnPage1AndLeavesPage0AsItWas) {
   // The key that ended the preview was taken: the Esc after it left the menu
   // without a beep, and page 0 was shown again untouched.
   EXPECT_EQ(run.result.beeps, 0);
-  EXPECT_TRUE(run.page0.pixels == RunScript(c.drawing + " F5 Esc").page0.pixels);
+  EXPECT_TRUE(run.page0.pixels == RunScript(c.drawing + " F5 Esc", {.directory = scratch.Path()}).page0.pixels);
   EXPECT_TRUE(run.shown.pixels == run.page0.pixels);
   EXPECT_EQ(ImageWidth(run.result.state.imageBuffer), 40);
   EXPECT_EQ(ImageHeight(run.result.state.imageBuffer), 30);
@@ -92,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Utilities, UtilitiesPreview, testing::ValuesIn(kPreview
 
 TEST(UtilitiesPreview, CropOfTheSaveBeforeThePreviewWasNarrowed) {
   // The crop case above only shows something if the save really cropped.
-  ScratchDirectory scratch("preview_crop_check");
-  const ScriptedRun run = RunScript(kSavedWithoutColumn0);
+  ScratchDirectory scratch("preview_crop_check", ScratchDirectory::Enter::No);
+  const ScriptedRun run = RunScript(kSavedWithoutColumn0, {.directory = scratch.Path()});
   EXPECT_EQ(run.result.state.cropLeft, 427);
   EXPECT_EQ(run.result.state.imageSaved, 1);
 }
@@ -112,12 +113,12 @@ class UtilitiesPreviewRefused : public testing::TestWithParam<RefusalCase> {};
 // drawn on, and the message is gone once its second has passed.
 TEST_P(UtilitiesPreviewRefused, WhileNothingIsUnsaved) {
   const RefusalCase& c = GetParam();
-  ScratchDirectory scratch(std::string("refused_") + c.name);
-  const ScriptedRun run = RunScript(c.before + " F5 F3 wait:1500 Esc");
+  ScratchDirectory scratch(std::string("refused_") + c.name, ScratchDirectory::Enter::No);
+  const ScriptedRun run = RunScript(c.before + " F5 F3 wait:1500 Esc", {.directory = scratch.Path()});
   EXPECT_EQ(run.result.beeps, 1);
   EXPECT_EQ(run.result.state.imageSaved, 1);
   EXPECT_TRUE(run.page1.pixels == Page{}.pixels);
-  EXPECT_TRUE(run.page0.pixels == RunScript(c.before + " F5 Esc").page0.pixels);
+  EXPECT_TRUE(run.page0.pixels == RunScript(c.before + " F5 Esc", {.directory = scratch.Path()}).page0.pixels);
 }
 
 const RefusalCase kRefusalCases[] = {

@@ -22,6 +22,8 @@ ScriptedSession::ScriptedSession(std::unique_ptr<ScriptSource> source, SessionOp
 
 void ScriptedSession::Prepare() {
   if (options_.onPause) scripted_.OnWaitStart(options_.onPause);
+  // The shots of a run in a directory of its own go there too.
+  if (options_.machine.directory != ".") scripted_.SetShotDirectory(options_.machine.directory);
   program_.editor.startImage = options_.startImage;
 }
 

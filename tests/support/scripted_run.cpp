@@ -24,7 +24,8 @@ ScriptedRun RunScript(const std::string& script, const ScriptOptions& options,
   }
   ScriptedSession session(
       std::move(parse.script),
-      {.machine = {.mouseInstalled = options.mouse, .display = options.display}, .onPause = onPause});
+      {.machine = {.mouseInstalled = options.mouse, .display = options.display, .directory = options.directory},
+       .onPause = onPause});
   const SessionReport report = session.Run();
   run.result = report.result;
   run.console = report.console;

@@ -16,6 +16,9 @@ namespace pm::test {
 struct ScriptOptions {
   bool mouse = true;
   DisplayKind display = DisplayKind::ColourEga;
+  // The PC's current directory: where the run's files and relative shots
+  // go. A test gives its scratch directory; "." is the process's.
+  std::string directory = ".";
 };
 
 struct ScriptedRun {

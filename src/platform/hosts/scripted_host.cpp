@@ -143,7 +143,8 @@ bool ScriptedHost::HappenNext(HostPort& pc) {
 
 void ScriptedHost::TakeShot(const HostPort& pc, const std::string& file, int line) {
   std::string error;
-  if (!WritePagePng(file, pc.screen().ShownPage(), error)) {
+  const std::string path = !shotDirectory_.empty() && !file.starts_with('/') ? shotDirectory_ + "/" + file : file;
+  if (!WritePagePng(path, pc.screen().ShownPage(), error)) {
     shotFailures_.push_back("shot:" + file + " (line " + std::to_string(line) + "): " + error);
   }
 }

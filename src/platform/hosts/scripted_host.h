@@ -74,6 +74,9 @@ class ScriptedHost final : public Host {
   // Why a streamed script stopped part-way (a bad token, a read error);
   // empty when it ran to its end.
   std::string ScriptError() const { return source_->Error(); }
+  // A shot:FILE with a relative name is written in `directory` (the PC's
+  // current directory); without one, relative to the process's.
+  void SetShotDirectory(std::string directory) { shotDirectory_ = std::move(directory); }
   // One line for each shot:FILE that could not be written.
   const std::vector<std::string>& ShotFailures() const { return shotFailures_; }
 
@@ -103,6 +106,7 @@ class ScriptedHost final : public Host {
   std::function<void(const HostPort&)> onWaitStart_;
   int bells_ = 0;
   std::vector<std::string> shotFailures_;
+  std::string shotDirectory_;
 };
 
 }  // namespace pm
