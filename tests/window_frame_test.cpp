@@ -89,6 +89,7 @@ TEST(WindowFrame, PicturesAreFourByThreeCentredAndPaintedOnlyWhereTheyChange) {
       {"wider than 4:3: bars left and right", 1000, 480, {180, 0, 640, 480}},
       {"taller than 4:3: bars above and below", 640, 600, {0, 60, 640, 480}},
       {"full screen 1600 x 1200", 1600, 1200, {0, 0, 1600, 1200}},
+      {"a little more than scale 1", 1000, 500, {167, 0, 666, 500}},
   };
   for (const SurfaceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,12 +118,22 @@ TEST(WindowFrame, PicturesAreFourByThreeCentredAndPaintedOnlyWhereTheyChange) {
     EXPECT_TRUE(frame.Differs(*page));
     const std::vector<SDL_Rect> one = frame.Show(*page);
     ASSERT_EQ(one.size(), 1u);
-    const int left = c.picture.x + 200 * c.picture.w / kPageWidth;
-    const int top = c.picture.y + 100 * c.picture.h / kPageHeight;
+    // The window pixels whose centres lie in page pixel (200, 100).
+    auto span = [](int offset, int size, int pageSize, int pagePixel) {
+      int first = -1, last = -1;
+      for (int pixel = 0; pixel < size; ++pixel) {
+        if (static_cast<int>((pixel + 0.5) * pageSize / size) != pagePixel) continue;
+        if (first < 0) first = pixel;
+        last = pixel;
+      }
+      return std::pair{offset + first, last - first + 1};
+    };
+    const auto [left, width] = span(c.picture.x, c.picture.w, kPageWidth, 200);
+    const auto [top, height] = span(c.picture.y, c.picture.h, kPageHeight, 100);
     EXPECT_EQ(one[0].x, left);
     EXPECT_EQ(one[0].y, top);
-    EXPECT_EQ(one[0].w, c.picture.x + 201 * c.picture.w / kPageWidth - left);
-    EXPECT_EQ(one[0].h, c.picture.y + 101 * c.picture.h / kPageHeight - top);
+    EXPECT_EQ(one[0].w, width);
+    EXPECT_EQ(one[0].h, height);
     for (int y = one[0].y; y < one[0].y + one[0].h; ++y) {
       for (int x = one[0].x; x < one[0].x + one[0].w; ++x) ASSERT_EQ(surface.At(x, y), surface.Colour(14));
     }

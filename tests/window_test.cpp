@@ -60,17 +60,19 @@ std::uint8_t ColourOf(const std::uint8_t* rgb) {
 // Where the page lies in a window of the given size: a 4:3 picture as large
 // as fits, centred, the rest letterbox.
 struct PictureArea {
-  double left, top, width, height;
+  int left, top, width, height;
+  // Whole window pixels, as a renderer's logical size lays them out: the
+  // largest 4:3 picture that fits (cut to whole pixels), centred.
   static PictureArea In(int windowWidth, int windowHeight) {
     double scale =
         std::min(static_cast<double>(windowWidth) / kPictureWidth, static_cast<double>(windowHeight) / kPictureHeight);
-    double width = kPictureWidth * scale;
-    double height = kPictureHeight * scale;
+    const int width = static_cast<int>(kPictureWidth * scale);
+    const int height = static_cast<int>(kPictureHeight * scale);
     return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
   }
   // The window point at the centre of page pixel (x, y).
-  int WindowX(int x) const { return static_cast<int>(left + (x + 0.5) * width / kPageWidth); }
-  int WindowY(int y) const { return static_cast<int>(top + (y + 0.5) * height / kPageHeight); }
+  int WindowX(int x) const { return left + (2 * x + 1) * width / (2 * kPageWidth); }
+  int WindowY(int y) const { return top + (2 * y + 1) * height / (2 * kPageHeight); }
 };
 
 // The page as the window shows it: each page pixel read at its centre.
@@ -505,6 +507,33 @@ TEST_F(WindowTest, TheColourChoiceArrowFollowsTheMotionThroughAllSwatches) {
   for (int i = 0; i < 4; ++i) step(20, 0);      // across
   for (int i = 0; i < 16; ++i) step(0, -20);    // up the right column
   EXPECT_EQ(seen.size(), 16u) << "colours shown in the current-colour box: " << seen.size();
+}
+
+// The picture keeps its 4:3 shape in a window of any size, letterboxed,
+// through resizes; what is drawn afterwards shows too. (Alt+Enter's full
+// screen needs a window manager to carry it out, which Xvfb here has not.)
+TEST_F(WindowTest, ThePictureFollowsResizes) {
+  KeyScript keys;
+  keys.Paint({{3, 2, 4}, {10, 20, 14}});
+  StartEditor(FreshDirectory("resize"));
+  PressKeys(keys.Tokens());
+  ASSERT_TRUE(WaitForPage(ScriptedPage(keys.Text(), "resize"))) << lastDifference_;
+  const struct {
+    const char* step;
+    std::string xdotool;
+    const char* key;  // then typed, and shown
+  } steps[] = {
+      {"wider than 4:3", "windowsize " + std::to_string(window_) + " 1000 500", "Right"},
+      {"taller than 4:3", "windowsize " + std::to_string(window_) + " 700 900", "Down"},
+      {"scale 1", "windowsize " + std::to_string(window_) + " 640 480", "Right"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    Xdotool(step.xdotool);
+    PressKeys({step.key});
+    keys.Key(step.key);
+    EXPECT_TRUE(WaitForPage(ScriptedPage(keys.Text(), "resized"))) << lastDifference_;
+  }
 }
 
 // Keys typed far faster than the editor's 15-key buffer is emptied (xdotool

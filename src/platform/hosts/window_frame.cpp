@@ -1,6 +1,7 @@
 #include "platform/hosts/window_frame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/hosts/png_writer.h"
@@ -82,8 +83,15 @@ void WindowFrame::SurfaceChanged(SDL_Surface* surface) {
   picture_.y = (surface_->h - picture_.h) / 2;
   columnStart_.resize(kPageWidth + 1);
   rowStart_.resize(kPageHeight + 1);
-  for (int x = 0; x <= kPageWidth; ++x) columnStart_[x] = picture_.x + x * picture_.w / kPageWidth;
-  for (int y = 0; y <= kPageHeight; ++y) rowStart_[y] = picture_.y + y * picture_.h / kPageHeight;
+  // Nearest neighbour: a window pixel shows the page pixel under its centre,
+  // so page pixel x starts at the first window pixel whose centre is past
+  // x's left edge.
+  for (int x = 0; x <= kPageWidth; ++x) {
+    columnStart_[x] = picture_.x + static_cast<int>(std::ceil(static_cast<double>(x) * picture_.w / kPageWidth - 0.5));
+  }
+  for (int y = 0; y <= kPageHeight; ++y) {
+    rowStart_[y] = picture_.y + static_cast<int>(std::ceil(static_cast<double>(y) * picture_.h / kPageHeight - 0.5));
+  }
   for (int i = 0; i < kColourCount; ++i) {
     const Rgb& c = kEgaPalette[static_cast<std::size_t>(i)];
     colours_[static_cast<std::size_t>(i)] = SDL_MapRGB(surface_->format, c.red, c.green, c.blue);

@@ -16,8 +16,9 @@
 namespace pm {
 
 // The 640 x 350 page is shown at the 4:3 shape of the monitor it was made
-// for, as a 640 x 480 picture, as large as fits in the window, centred, the
-// rest black.
+// for, as a 640 x 480 picture, as large as fits in the window (in whole
+// pixels), centred, the rest black; each window pixel shows the page pixel
+// under its centre.
 constexpr int kPictureWidth = 640, kPictureHeight = 480;
 
 // A rectangle of page pixels, corners included.

@@ -152,8 +152,9 @@ struct WindowHost::Impl {
                          windowY < picture.y + picture.h;
     report.windowX = windowX;
     report.windowY = windowY;
-    report.x = static_cast<double>(windowX - picture.x) * kPageWidth / picture.w;
-    report.y = static_cast<double>(windowY - picture.y) * kPageHeight / picture.h;
+    // The page pixel a window pixel shows is the one under its centre.
+    report.x = (windowX - picture.x + 0.5) * kPageWidth / picture.w;
+    report.y = (windowY - picture.y + 0.5) * kPageHeight / picture.h;
     return report;
   }
 
