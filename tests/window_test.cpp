@@ -536,6 +536,30 @@ TEST_F(WindowTest, ThePictureFollowsResizes) {
   }
 }
 
+// A --scale the desktop (1600 x 1200 here) cannot hold comes down to the
+// largest that fits, with one line saying so; one that fits is kept.
+TEST_F(WindowTest, AScaleLargerThanTheDesktopComesDownToTheLargestThatFits) {
+  const struct {
+    const char* scale;
+    int width, height;
+    const char* said;
+  } cases[] = {
+      {"3", 1280, 960, "pixmason: --scale 3 does not fit the desktop; using --scale 2\n"},
+      {"8", 1280, 960, "pixmason: --scale 8 does not fit the desktop; using --scale 2\n"},
+      {"1", 640, 480, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    StartEditor(FreshDirectory(std::string("scale_") + c.scale), {"--scale", c.scale}, ScriptedPage("", "start"));
+    test::WindowPicture picture;
+    ASSERT_TRUE(test::ReadWindowPicture(*display_, window_, directory_ / "window.ppm", picture));
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+    EXPECT_EQ(test::ReadWholeFile(directory_ / "pixmason.log"), c.said);
+    editor_.Stop();
+  }
+}
+
 // Keys typed far faster than the editor's 15-key buffer is emptied (xdotool
 // without a delay, about 10,000 a second here) all arrive, in order.
 TEST_F(WindowTest, KeysTypedFasterThanTheBufferEmptiesAllArrive) {

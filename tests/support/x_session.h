@@ -43,6 +43,8 @@ class ChildProcess {
   // the child under the same number.
   bool Start(const std::vector<std::string>& argv, const std::filesystem::path& directory,
              const std::vector<std::string>& environment, const std::filesystem::path& logFile, int keepFd = -1) {
+    exited_ = false;
+    exitStatus_ = -1;
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
