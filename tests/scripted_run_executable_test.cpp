@@ -32,12 +32,12 @@ using test::ScratchDirectory;
 constexpr int kGridLineColour = 7;
 
 TEST(ScriptedExecutable, ReportsEveryFieldInItsOwnLineAndReadsTheScriptFromStandardInput) {
-  ScratchDirectory scratch("executable_report");
-  const ProcessRun run =
-      RunProcess({"--headless", "--script", "-", "--report", "report.txt"}, "Right Down Space # and a comment\nF6\n");
+  ScratchDirectory scratch("executable_report", ScratchDirectory::Enter::No);
+  const ProcessRun run = RunProcess({"--headless", "--script", "-", "--report", "report.txt"},
+                                    "Right Down Space # and a comment\nF6\n", scratch.Path());
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(ReadWholeFile("report.txt"),
+  EXPECT_EQ(ReadWholeFile(scratch.File("report.txt")),
             "exit: script-end\n"
             "beeps: 1\n"
             "currentColour: 0\n"
@@ -69,8 +69,8 @@ TEST(ScriptedExecutable, EachWayOutHasItsExitWordAndStatus) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDirectory scratch(std::string("executable_exit_") + c.name);
-    const BinaryRun run = RunPixmason(c.script, c.arguments);
+    ScratchDirectory scratch(std::string("executable_exit_") + c.name, ScratchDirectory::Enter::No);
+    const BinaryRun run = RunPixmason(c.script, c.arguments, scratch.Path());
     EXPECT_EQ(run.exitStatus, c.status) << run.standardError;
     EXPECT_EQ(run.report.at("exit"), c.exit);
     EXPECT_TRUE(run.haveShot);
@@ -78,10 +78,10 @@ TEST(ScriptedExecutable, EachWayOutHasItsExitWordAndStatus) {
 }
 
 TEST(ScriptedExecutable, TheFinalShotIsTheLastGraphicsPageEvenAfterTextMode) {
-  ScratchDirectory scratch("executable_final_shot");
+  ScratchDirectory scratch("executable_final_shot", ScratchDirectory::Enter::No);
   // Leaving the program returns to text mode, which clears the screen; the
   // shot still shows the editor as it was last seen.
-  const BinaryRun run = RunPixmason("Space F10 F4 \"y\"");
+  const BinaryRun run = RunPixmason("Space F10 F4 \"y\"", "", scratch.Path());
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(run.report.at("exit"), "quit");
   ASSERT_TRUE(run.haveShot);
@@ -90,31 +90,31 @@ TEST(ScriptedExecutable, TheFinalShotIsTheLastGraphicsPageEvenAfterTextMode) {
 }
 
 TEST(ScriptedExecutable, ScreenshotsHoldTheSixteenColourNumbersAsPaletteIndices) {
-  ScratchDirectory scratch("executable_png");
+  ScratchDirectory scratch("executable_png", ScratchDirectory::Enter::No);
   Page page;
   for (int y = 0; y < kPageHeight; ++y) {
     for (int x = 0; x < kPageWidth; ++x) page.pixels[y * kPageWidth + x] = static_cast<std::uint8_t>((x / 40 + y) % 16);
   }
   std::string error;
-  ASSERT_TRUE(WritePagePng("all.png", page, error)) << error;
+  ASSERT_TRUE(WritePagePng(scratch.File("all.png"), page, error)) << error;
   // ReadShot checks the size, the 8-bit indices and the palette's 16 EGA
   // colours in order.
-  EXPECT_TRUE(test::ReadShot("all.png").pixels == page.pixels);
+  EXPECT_TRUE(test::ReadShot(scratch.File("all.png")).pixels == page.pixels);
 
   EXPECT_FALSE(WritePagePng("missing/folder/x.png", page, error));
   EXPECT_FALSE(error.empty());
 }
 
 TEST(ScriptedExecutable, ARefusedScriptRunsNothingAndNamesTheTokenAndLine) {
-  ScratchDirectory scratch("executable_refused_script");
-  std::ofstream("bad.txt") << "Right\n  Space shot:early.png\nSpace Jump\n";
-  const ProcessRun run =
-      RunProcess({"--headless", "--script", "bad.txt", "--shot", "end.png", "--report", "report.txt"});
+  ScratchDirectory scratch("executable_refused_script", ScratchDirectory::Enter::No);
+  std::ofstream(scratch.File("bad.txt")) << "Right\n  Space shot:early.png\nSpace Jump\n";
+  const ProcessRun run = RunProcess(
+      {"--headless", "--script", "bad.txt", "--shot", "end.png", "--report", "report.txt"}, "", scratch.Path());
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.standardError, "pixmason: bad.txt: line 3: unknown token: \"Jump\"\n");
-  for (const char* file : {"early.png", "end.png", "report.txt"}) EXPECT_FALSE(fs::exists(file)) << file;
+  for (const char* file : {"early.png", "end.png", "report.txt"}) EXPECT_FALSE(fs::exists(scratch.File(file))) << file;
 
-  const ProcessRun fromInput = RunProcess({"--headless", "--script", "-"}, "wait:1.5");
+  const ProcessRun fromInput = RunProcess({"--headless", "--script", "-"}, "wait:1.5", scratch.Path());
   EXPECT_EQ(fromInput.exitStatus, 2);
   EXPECT_EQ(fromInput.standardError,
             "pixmason: standard input: line 1: bad number (0..86400000 milliseconds): \"wait:1.5\"\n");
@@ -124,7 +124,7 @@ TEST(ScriptedExecutable, ARefusedScriptRunsNothingAndNamesTheTokenAndLine) {
 // pipe is still open, and a bad token part-way stops the run there, as
 // refused, with nothing more written.
 TEST(ScriptedExecutable, AScriptFromAPipeThatStaysOpenRunsAsItArrives) {
-  ScratchDirectory scratch("executable_pipe");
+  ScratchDirectory scratch("executable_pipe", ScratchDirectory::Enter::No);
   struct Run {
     std::string more;  // written after the first shot has appeared
     int exitStatus;    // once the pipe is closed
@@ -137,7 +137,7 @@ TEST(ScriptedExecutable, AScriptFromAPipeThatStaysOpenRunsAsItArrives) {
   };
   for (const Run& r : runs) {
     SCOPED_TRACE(r.more);
-    for (const char* file : {"first.png", "second.png", "third.png"}) fs::remove(file);
+    for (const char* file : {"first.png", "second.png", "third.png"}) fs::remove(scratch.File(file));
     int input[2];
     ASSERT_EQ(pipe(input), 0);
     const pid_t child = fork();
@@ -145,6 +145,8 @@ TEST(ScriptedExecutable, AScriptFromAPipeThatStaysOpenRunsAsItArrives) {
     if (child == 0) {
       dup2(input[0], STDIN_FILENO);
       close(input[1]);
+      // The child, not this process, works in the scratch directory.
+      if (chdir(scratch.Path().c_str()) != 0) _exit(126);
       if (std::freopen("errors.txt", "w", stderr) == nullptr) _exit(126);
       execl(PM_PIXMASON, PM_PIXMASON, "--headless", "--script", "-", static_cast<char*>(nullptr));
       _exit(127);
@@ -152,10 +154,10 @@ TEST(ScriptedExecutable, AScriptFromAPipeThatStaysOpenRunsAsItArrives) {
     close(input[0]);
     auto written = [&](const char* file) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) {
+      while (!fs::exists(scratch.File(file)) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
-      return fs::exists(file);
+      return fs::exists(scratch.File(file));
     };
     const std::string first = "F2 Down Esc Space shot:first.png\n";
     ASSERT_EQ(write(input[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
@@ -167,26 +169,27 @@ TEST(ScriptedExecutable, AScriptFromAPipeThatStaysOpenRunsAsItArrives) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), r.exitStatus);
-    EXPECT_EQ(ReadWholeFile("errors.txt"), r.standardError);
-    EXPECT_FALSE(fs::exists("third.png"));
-    EXPECT_EQ(test::ReadShot("first.png").At(1, 1), 1) << "the cell set before the first shot";
+    EXPECT_EQ(ReadWholeFile(scratch.File("errors.txt")), r.standardError);
+    EXPECT_FALSE(fs::exists(scratch.File("third.png")));
+    EXPECT_EQ(test::ReadShot(scratch.File("first.png")).At(1, 1), 1) << "the cell set before the first shot";
   }
 }
 
 TEST(ScriptedExecutable, FilesItCannotReadOrWriteFailTheRun) {
-  ScratchDirectory scratch("executable_files");
-  const ProcessRun missing = RunProcess({"--headless", "--script", "missing.txt"});
+  ScratchDirectory scratch("executable_files", ScratchDirectory::Enter::No);
+  const ProcessRun missing = RunProcess({"--headless", "--script", "missing.txt"}, "", scratch.Path());
   EXPECT_EQ(missing.exitStatus, 4);
   EXPECT_EQ(missing.standardError, "pixmason: cannot read the script missing.txt\n");
 
-  std::ofstream("ok.txt") << "Right";
+  std::ofstream(scratch.File("ok.txt")) << "Right";
   const struct {
     const char* option;
     const char* path;
   } outputs[] = {{"--shot", "no/folder/end.png"}, {"--report", "no/folder/report.txt"}};
   for (const auto& output : outputs) {
     SCOPED_TRACE(output.option);
-    const ProcessRun run = RunProcess({"--headless", "--script", "ok.txt", output.option, output.path});
+    const ProcessRun run =
+        RunProcess({"--headless", "--script", "ok.txt", output.option, output.path}, "", scratch.Path());
     EXPECT_EQ(run.exitStatus, 4);
     EXPECT_NE(
         run.standardError.find(std::string("cannot write the ") +
@@ -194,7 +197,7 @@ TEST(ScriptedExecutable, FilesItCannotReadOrWriteFailTheRun) {
         std::string::npos)
         << run.standardError;
   }
-  const ProcessRun shot = RunProcess({"--headless", "--script", "-"}, "shot:no/folder/x.png Right");
+  const ProcessRun shot = RunProcess({"--headless", "--script", "-"}, "shot:no/folder/x.png Right", scratch.Path());
   EXPECT_EQ(shot.exitStatus, 4);
   EXPECT_NE(shot.standardError.find("cannot write shot:no/folder/x.png (line 1)"), std::string::npos)
       << shot.standardError;
