@@ -21,8 +21,11 @@ namespace {
 // program but the test's reads.
 class ScriptedPc {
  public:
-  explicit ScriptedPc(const std::string& text, MachineOptions options = {})
-      : host_(Parsed(text), console_), pc_(host_, options) {}
+  // Shots with relative names go to `shotDirectory` when one is given.
+  explicit ScriptedPc(const std::string& text, MachineOptions options = {}, const std::string& shotDirectory = "")
+      : host_(Parsed(text), console_), pc_(host_, options) {
+    if (!shotDirectory.empty()) host_.SetShotDirectory(shotDirectory);
+  }
   Machine& pc() { return pc_; }
   ScriptedHost& host() { return host_; }
   std::uint64_t Now() const { return host_.NowMs(); }
@@ -100,10 +103,10 @@ TEST(ScriptedTiming, APauseLetsItsWholeTimePassWithoutAKey) {
       // behind it cannot end the pause.
       {"a shot holds the key back", "shot:held.png Enter"},
   };
-  test::ScratchDirectory scratch("timing_pause");
+  test::ScratchDirectory scratch("timing_pause", test::ScratchDirectory::Enter::No);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedPc run(c.script);
+    ScriptedPc run(c.script, {}, scratch.Path());
     run.pc().Pause(1);
     EXPECT_EQ(run.Now(), Machine::PauseMilliseconds(1));
   }
@@ -172,8 +175,8 @@ TEST(ScriptedTiming, WithoutADriverMouseCallsReadNothing) {
 }
 
 TEST(ScriptedTiming, AShotIsTakenAtTheReadItFallsDueAt) {
-  test::ScratchDirectory scratch("timing_shot");
-  ScriptedPc run("shot:before.png \"k\" shot:after.png");
+  test::ScratchDirectory scratch("timing_shot", test::ScratchDirectory::Enter::No);
+  ScriptedPc run("shot:before.png \"k\" shot:after.png", {}, scratch.Path());
   run.pc().screen().SetScreen(9, 0, 0);
   run.pc().screen().FillBox(0, 0, 9, 9, 12);
   EXPECT_EQ(run.pc().PollKey(), "") << "the shot took this read's event";
@@ -183,16 +186,16 @@ TEST(ScriptedTiming, AShotIsTakenAtTheReadItFallsDueAt) {
   EXPECT_TRUE(EndsTheRun([&] {
     for (;;) run.pc().PollKey();
   }));
-  EXPECT_EQ(test::ReadShot("before.png").At(9, 9), 12);
-  const Page after = test::ReadShot("after.png");
+  EXPECT_EQ(test::ReadShot(scratch.File("before.png")).At(9, 9), 12);
+  const Page after = test::ReadShot(scratch.File("after.png"));
   EXPECT_EQ(after.At(9, 9), 3);
   EXPECT_EQ(after.At(0, 0), 5);
   EXPECT_TRUE(run.host().ShotFailures().empty());
 }
 
 TEST(ScriptedTiming, AShotWaitsUntilTheKeyThatEndedAPauseIsHandled) {
-  test::ScratchDirectory scratch("timing_shot_after_pause");
-  ScriptedPc run("\"k\" shot:after.png");
+  test::ScratchDirectory scratch("timing_shot_after_pause", test::ScratchDirectory::Enter::No);
+  ScriptedPc run("\"k\" shot:after.png", {}, scratch.Path());
   run.pc().screen().SetScreen(9, 0, 0);
   run.pc().Pause(1);
   EXPECT_EQ(run.pc().PollKey(), "k") << "k ended the pause and is read first";
@@ -200,19 +203,19 @@ TEST(ScriptedTiming, AShotWaitsUntilTheKeyThatEndedAPauseIsHandled) {
   EXPECT_TRUE(EndsTheRun([&] {
     for (;;) run.pc().PollKey();
   }));
-  EXPECT_EQ(test::ReadShot("after.png").At(0, 0), 3);
+  EXPECT_EQ(test::ReadShot(scratch.File("after.png")).At(0, 0), 3);
 }
 
 TEST(ScriptedTiming, AShotThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
-  test::ScratchDirectory scratch("timing_bad_shot");
-  ScriptedPc run("Space\nshot:no/such/folder/x.png \"k\"");
+  test::ScratchDirectory scratch("timing_bad_shot", test::ScratchDirectory::Enter::No);
+  ScriptedPc run("Space\nshot:no/such/folder/x.png \"k\"", {}, scratch.Path());
   run.pc().PollKey();
   run.pc().PollKey();
   EXPECT_EQ(run.pc().PollKey(), "k");
   ASSERT_EQ(run.host().ShotFailures().size(), 1u);
   EXPECT_NE(run.host().ShotFailures()[0].find("shot:no/such/folder/x.png (line 2)"), std::string::npos)
       << run.host().ShotFailures()[0];
-  EXPECT_FALSE(std::filesystem::exists("no"));
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("no")));
 }
 
 }  // namespace
