@@ -153,7 +153,7 @@ TEST_P(SavedProgramTest, ShowsTheSavedRectangleInBasic) {
   if (!HavePcBasic()) GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
   const Drawing& drawing = GetParam();
   const CellRect& rect = drawing.saved;
-  test::ScratchDirectory scratch(std::string("basic_") + drawing.name, test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch(std::string("basic_") + drawing.name);
   const fs::path& directory = scratch.Path();
 
   KeyScript keys;
@@ -281,7 +281,7 @@ class GetInBasicTest : public testing::TestWithParam<Shape> {};
 TEST_P(GetInBasicTest, LoadsInTheEditorAsTheSamePixels) {
   if (!HavePcBasic()) GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
   const Shape& shape = GetParam();
-  test::ScratchDirectory scratch(std::string("basic_") + shape.name, test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch(std::string("basic_") + shape.name);
   const fs::path& directory = scratch.Path();
   const int elements = 2 + 2 * shape.height * ((shape.width + 7) / 8);
 

@@ -145,7 +145,7 @@ class ConvertedProgramTest : public testing::TestWithParam<ProgramCase> {};
 TEST_P(ConvertedProgramTest, PutsExactlyThePicture) {
   if (!HavePcBasic()) GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
   const ProgramCase& c = GetParam();
-  test::ScratchDirectory scratch(std::string("convert_basic_") + c.name, test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch(std::string("convert_basic_") + c.name);
   const fs::path dir = scratch.Path();
   WriteSpritePng((dir / "in.png").string(), c.sprite);
   std::vector<std::string> arguments = {"convert", "in.png", "OUT.BAS"};
@@ -194,7 +194,7 @@ TEST(ConvertedFrames, EveryFrameShowsAtItsPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::ScratchDirectory scratch(std::string("convert_frames_") + c.name, test::ScratchDirectory::Enter::No);
+    test::ScratchDirectory scratch(std::string("convert_frames_") + c.name);
     const fs::path dir = scratch.Path();
     const bool masked = std::find(c.options.begin(), c.options.end(), "--mask") != c.options.end();
     const int maskColour = std::find(c.options.begin(), c.options.end(), "3") != c.options.end() ? 3 : 0;
@@ -268,7 +268,7 @@ TEST(ConvertedFrames, EveryFrameShowsAtItsPlace) {
 // fail are noted by an error handler.
 TEST(ConvertedNames, GwBasicRefusesTheReservedWordsTheCheckRefuses) {
   if (!HavePcBasic()) GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
-  test::ScratchDirectory scratch("convert_names", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("convert_names");
   std::vector<std::string> names;
   for (std::string_view word : GwBasicReservedWords()) names.emplace_back(word);
   const std::size_t gwWords = names.size();

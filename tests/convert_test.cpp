@@ -85,7 +85,7 @@ TEST(Convert, ImageFilesAndProgramsAreTheEditorsOwnBytes) {
   } cases[] = {{"FULL", {0, 0, 40, 30}}, {"ODD", {3, 5, 13, 7}}, {"ONE", {9, 9, 1, 1}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::ScratchDirectory scratch(std::string("convert_editor_") + c.name, test::ScratchDirectory::Enter::No);
+    test::ScratchDirectory scratch(std::string("convert_editor_") + c.name);
     const std::string dir = scratch.Path();
     KeyScript keys;
     keys.Paint(EveryColourCells({0, 0, 40, 30})).Save(c.rect, "C", c.name);
@@ -172,7 +172,7 @@ TEST(Convert, AnyPngLibpngReadsComesInAsColourNumbers) {
       {"indexed 2-bit", twoBit, {1, 2, 10, 12, 12, 10, 2, 1}},
       {"interlaced", interlaced, interlaced.samples},
   };
-  test::ScratchDirectory scratch("convert_png_kinds", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("convert_png_kinds");
   for (const Case& c : cases) {
     test::WritePng(scratch.Path() + "/in.png", c.spec);
     const test::ProcessRun run = Pixmason({"convert", "in.png", "OUT.img"}, scratch.Path());
@@ -183,7 +183,7 @@ TEST(Convert, AnyPngLibpngReadsComesInAsColourNumbers) {
 }
 
 TEST(Convert, ColoursOutsideTheEgaAreRefusedOrMappedToTheNearest) {
-  test::ScratchDirectory scratch("convert_nearest", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("convert_nearest");
   const std::string dir = scratch.Path();
   // Pixel 0 is an EGA colour; pixel 2, the first that is not, names the error.
   struct Pixel {
@@ -218,7 +218,7 @@ TEST(Convert, IndexedEgaPngComesBackThroughAnImageFileWithTheSamePixels) {
   } cases[] = {{"odd", 13, 7}, {"wide", 41, 3}, {"whole screen", 640, 350}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::ScratchDirectory scratch("convert_png_round_trip", test::ScratchDirectory::Enter::No);
+    test::ScratchDirectory scratch("convert_png_round_trip");
     const std::string dir = scratch.Path();
     std::vector<std::uint8_t> colours;
     for (int i = 0; i < c.width * c.height; ++i) colours.push_back(static_cast<std::uint8_t>((i * 7 + i / 9) % 16));
@@ -239,7 +239,7 @@ TEST(Convert, IndexedEgaPngComesBackThroughAnImageFileWithTheSamePixels) {
 }
 
 TEST(Convert, ScaledPngRepeatsEachPixel) {
-  test::ScratchDirectory scratch("convert_scale", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("convert_scale");
   const std::string dir = scratch.Path();
   const std::vector<std::uint8_t> colours = {1, 2, 3, 12, 13, 14};
   test::WritePng(dir + "/in.png", EgaIndexedPng(3, 2, colours));
@@ -255,7 +255,7 @@ TEST(Convert, ScaledPngRepeatsEachPixel) {
 // ---- Transparency ----
 
 TEST(Convert, MaskedImageFileGetsItsMaskBesideIt) {
-  test::ScratchDirectory scratch("convert_mask_img", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("convert_mask_img");
   const std::string dir = scratch.Path();
   // RGBA: alpha 0 makes a pixel transparent whatever its colour; colour 5
   // is the mask colour too.
@@ -295,7 +295,7 @@ TEST(Convert, MaskedImageFileGetsItsMaskBesideIt) {
 }
 
 TEST(Convert, FramesGoIntoOneImageFileOneAfterAnother) {
-  test::ScratchDirectory scratch("convert_frames_img", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("convert_frames_img");
   const std::string dir = scratch.Path();
   // 3 x 1 frames of 3 x 2: frame k is colour k + 1 with its top-left pixel 0.
   std::vector<std::uint8_t> colours;
@@ -320,7 +320,7 @@ TEST(Convert, FramesGoIntoOneImageFileOneAfterAnother) {
 // ---- Errors ----
 
 TEST(Convert, ErrorsAreOneLineNamingTheFileAndLeaveNothingBehind) {
-  test::ScratchDirectory scratch("convert_errors", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("convert_errors");
   const std::string dir = scratch.Path();
   test::WritePng(dir + "/small.png", EgaIndexedPng(6, 4, std::vector<std::uint8_t>(24, 3)));
   test::WritePng(dir + "/screen.png", EgaIndexedPng(640, 350, std::vector<std::uint8_t>(640 * 350, 1)));
@@ -404,7 +404,7 @@ TEST(Convert, HelpListsEveryOptionWithAnExample) {
 // ---- Palettes ----
 
 TEST(Palette, GimpAndJascFilesHoldTheSixteenColoursInOrder) {
-  test::ScratchDirectory scratch("palette_files", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("palette_files");
   const std::string dir = scratch.Path();
   ASSERT_EQ(Pixmason({"palette", "ega.gpl"}, dir).exitStatus, 0);
   ASSERT_EQ(Pixmason({"palette", "EGA.PAL"}, dir).exitStatus, 0);

@@ -29,7 +29,7 @@ class CropLinesMoves : public testing::TestWithParam<CropCase> {};
 
 TEST_P(CropLinesMoves, GiveTheRectangleTheBoxEncloses) {
   const CropCase& c = GetParam();
-  ScratchDirectory scratch(std::string("crop_") + c.name, ScratchDirectory::Enter::No);
+  ScratchDirectory scratch(std::string("crop_") + c.name);
   const ScriptedRun run = RunScript("F10 F2 " + c.keys + " Esc \"D\" Esc", {.directory = scratch.Path()});
   const EditorState& state = run.result.state;
   EXPECT_EQ(run.result.exit, ProgramExit::ScriptEnd);
@@ -76,7 +76,7 @@ const std::vector<std::string> kCropHelpPanel = {" CROP & SAVE HELP", "Using you
 // The 16-character texts of the panels leave column 79 as the panel before
 // left it; the main menu had blanked it, so it reads as a space here.
 TEST(DialogsCropLines, PanelsFollowTheModeAndTheHelpStaysUntilEscape) {
-  ScratchDirectory scratch("crop_panels", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("crop_panels");
   RunScript(
       "F10 F2 shot:mode1.png Space shot:mode0.png F1 shot:help.png \"x\" Right Enter shot:help_kept.png "
       "Esc shot:back.png Space shot:mode1_again.png",
@@ -97,7 +97,7 @@ TEST(DialogsCropLines, PanelsFollowTheModeAndTheHelpStaysUntilEscape) {
 // The box lies on the grid: yellow where it is, and the grid's grey again
 // where a line has moved away.
 TEST(DialogsCropLines, BoxIsDrawnOnTheGridLinesAndMovesAlongThem) {
-  ScratchDirectory scratch("crop_box", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("crop_box");
   RunScript("F10 F2 shot:whole.png Right Down Space Left Up shot:moved.png", {.directory = scratch.Path()});
   const Page whole = ReadShot(scratch.File("whole.png"));
   for (int y = 0; y <= 300; y += 15) {

@@ -56,7 +56,7 @@ class DialogsFailedSave : public testing::TestWithParam<SaveFailure> {};
 
 TEST_P(DialogsFailedSave, ShowsTheMessageAndLosesNothing) {
   const SaveFailure& c = GetParam();
-  ScratchDirectory scratch(std::string("failed_save_") + c.name, ScratchDirectory::Enter::No);
+  ScratchDirectory scratch(std::string("failed_save_") + c.name);
   for (const auto& [name, bytes] : c.earlier) {
     if (bytes == "<dir>") {
       fs::create_directory(scratch.File(name));
@@ -121,7 +121,7 @@ class FileSizeLimit {
 // The limit stops the screenshots too, so the drawing is compared with a
 // run that left the menu without saving.
 TEST(DialogsFullDisk, SaveKeepsTheEarlierFile) {
-  ScratchDirectory scratch("failed_save_disk_full", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("failed_save_disk_full");
   RunScript("F10 F2 " + Repeat("Right", 39) + Repeat("Down", 29) + "Esc \"A\" \"CAT\" Enter Esc",
             {.directory = scratch.Path()});
   const std::string earlier = ReadWholeFile(scratch.File("CAT.img"));
@@ -166,7 +166,7 @@ class DialogsFailedLoad : public testing::TestWithParam<LoadFailure> {};
 // list holds the one bad file, and F3 Enter goes straight to it.
 TEST_P(DialogsFailedLoad, RefusesTheFileBeforeDrawingAnything) {
   const LoadFailure& c = GetParam();
-  ScratchDirectory scratch(std::string("failed_load_") + c.name, ScratchDirectory::Enter::No);
+  ScratchDirectory scratch(std::string("failed_load_") + c.name);
   WriteWholeFile(scratch.File("BAD.img"), c.file);
   const PausedRun paused = RunScriptRecordingPauses(
       PaintScript(kSampleDrawing) + "F10 F2 Esc \"B\" \"KEEP\" Enter Enter shot:before.png F3 Enter shot:after.png Esc",
@@ -205,7 +205,7 @@ TEST(DialogsLoadLimits, LargestImagesTheDataHoldsLoad) {
   } limits[] = {{"strip", 40, 1}, {"column", 1, 30}};
   for (const auto& limit : limits) {
     SCOPED_TRACE(limit.name);
-    ScratchDirectory scratch(std::string("load_limit_") + limit.name, ScratchDirectory::Enter::No);
+    ScratchDirectory scratch(std::string("load_limit_") + limit.name);
     const int bytes = ImageArrayBytes(limit.width, limit.height);
     const ImageArray image = PackImage(
         limit.width, limit.height, std::vector<std::uint8_t>(static_cast<std::size_t>(limit.width) * limit.height, 6));

@@ -33,7 +33,7 @@ void ExpectTabletMatchesImageWindow(const Page& page) {
 }
 
 TEST(DialogsLoad, SavedWholeWindowLoadsBackAsTheSameDrawing) {
-  ScratchDirectory scratch("load_round_trip", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("load_round_trip");
   // The reference: the drawing as the menu shows it, crosshair hidden.
   RunScript(PaintScript(kSampleDrawing) + "F10 shot:drawn.png Esc", {.directory = scratch.Path()});
   const Page drawn = ReadShot(scratch.File("drawn.png"));
@@ -74,7 +74,7 @@ void ExpectList(const Page& page, const std::vector<std::string>& names, const L
 }
 
 TEST(DialogsLoad, ListOfTwoNamesMovesTheHighlightAndStopsAtTheLast) {
-  ScratchDirectory scratch("load_list_two", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("load_list_two");
   WriteImageFile(scratch.File("DOG.img"), 1, 1, {2});
   WriteImageFile(scratch.File("CAT.img"), 1, 1, {1});
   WriteWholeFile(scratch.File("NOTES.bas"), "not an image\r\n");
@@ -100,7 +100,7 @@ TEST(DialogsLoad, ListOfTwoNamesMovesTheHighlightAndStopsAtTheLast) {
 // while names lie beyond row 12, then the highlight walks on; and back up the
 // same way.
 TEST(DialogsLoad, ListOfTenNamesScrollsUnderTheMiddleRow) {
-  ScratchDirectory scratch("load_list_ten", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("load_list_ten");
   std::vector<std::string> names;
   for (int i = 0; i < 10; ++i) {
     names.push_back("PIC" + std::to_string(i) + ".img");
@@ -135,7 +135,7 @@ TEST(DialogsLoad, ListOfTenNamesScrollsUnderTheMiddleRow) {
 // The table holds 50 names: with more files, the list ends at the 50th in
 // name order and the names beyond it are neither shown nor opened.
 TEST(DialogsLoad, ListHoldsTheFirstFiftyNames) {
-  ScratchDirectory scratch("load_list_full", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("load_list_full");
   std::vector<std::string> names;
   for (int i = 0; i < 55; ++i) {
     names.push_back("P" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".img");
@@ -152,7 +152,7 @@ TEST(DialogsLoad, ListHoldsTheFirstFiftyNames) {
 
 // A name longer than 12 characters is shown cut, and opened whole.
 TEST(DialogsLoad, LongNameIsShownCutAndOpenedWhole) {
-  ScratchDirectory scratch("load_long_name", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("load_long_name");
   WriteImageFile(scratch.File("LONGERNAME12345.img"), 40, 30, Filled(40, 30, 5));
   RunScript("F10 F3 shot:list.png Enter shot:loaded.png", {.directory = scratch.Path()});
   EXPECT_EQ(ReadCells(ReadShot(scratch.File("list.png")), 6, 63, 17, 11), "LONGERNAME12     ");
@@ -164,7 +164,7 @@ TEST(DialogsLoad, LongNameIsShownCutAndOpenedWhole) {
 // Saved as a source program only: the drawing counts as saved and there is
 // no image file to list. Enter beeps and opens nothing.
 TEST(DialogsLoad, EmptyListOnlyLeavesWithEscape) {
-  ScratchDirectory scratch("load_empty", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("load_empty");
   const PausedRun paused = RunScriptRecordingPauses(PaintScript(kSampleDrawing) +
                                                         "F10 F2 Esc \"B\" \"KEEP\" Enter Enter shot:before.png "
                                                         "F3 shot:list.png Down Up \"2\" \"8\" Enter Esc shot:after.png",
@@ -176,7 +176,7 @@ TEST(DialogsLoad, EmptyListOnlyLeavesWithEscape) {
 }
 
 TEST(DialogsLoad, EscapeInTheListAfterYesLeavesTheDrawingCleared) {
-  ScratchDirectory scratch("load_escape_after_yes", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("load_escape_after_yes");
   WriteImageFile(scratch.File("CAT.img"), 40, 30, Filled(40, 30, 3));
   const ScriptedRun blank = RunScript("F10 shot:blank.png Esc", {.directory = scratch.Path()});
   const ScriptedRun run =
@@ -189,7 +189,7 @@ TEST(DialogsLoad, EscapeInTheListAfterYesLeavesTheDrawingCleared) {
 // "N" keeps the drawing and loads nothing; keys other than Y and N are
 // dropped without a sound.
 TEST(DialogsLoad, NoToTheQuestionKeepsTheDrawing) {
-  ScratchDirectory scratch("load_no", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("load_no");
   WriteImageFile(scratch.File("CAT.img"), 40, 30, Filled(40, 30, 3));
   const ScriptedRun run = RunScript(
       PaintScript(kSampleDrawing) + "F10 shot:before.png F3 shot:question.png \"x\" Enter \"n\" shot:after.png",
@@ -219,7 +219,7 @@ class DialogsLoadSmallImage : public testing::TestWithParam<MoveCase> {};
 
 TEST_P(DialogsLoadSmallImage, MovesInsideTheImageWindowAndRebuildsTheTablet) {
   const MoveCase& c = GetParam();
-  ScratchDirectory scratch(std::string("load_small_") + c.name, ScratchDirectory::Enter::No);
+  ScratchDirectory scratch(std::string("load_small_") + c.name);
   // Colour 12 with a colour-10 top-left corner, so the position shows.
   std::vector<std::uint8_t> pixels = Filled(20, 10, 12);
   pixels[0] = 10;
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsLoadSmallImage, testing::ValuesIn(kMove
 // Over another background colour the image is drawn with XOR: each stored
 // colour mixed with the background.
 TEST(DialogsLoad, ImageIsMixedWithAColouredBackground) {
-  ScratchDirectory scratch("load_background", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("load_background");
   std::vector<std::uint8_t> pixels = Filled(40, 30, 0);
   pixels[0] = 12;
   WriteImageFile(scratch.File("PIC.img"), 40, 30, pixels);

@@ -27,7 +27,7 @@ const std::vector<std::string> kSaveExitHelp = {"      HELP       ", "Select fro
                                                 "    from QB Bsave", "F4- Exit Program ", "<ESC> to Return  "};
 
 TEST(DialogsMenu, PanelAndHelpUntilEscape) {
-  ScratchDirectory scratch("menu_panels", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("menu_panels");
   const ScriptedRun run =
       RunScript("F10 shot:menu.png F1 shot:help.png \"x\" Enter F2 F4 Right shot:help_kept.png Esc shot:again.png",
                 {.directory = scratch.Path()});
@@ -50,7 +50,7 @@ TEST(DialogsMenu, PanelAndHelpUntilEscape) {
 // Only F1 to F4 and Escape mean something here; the rest beep and leave the
 // menu open (the last F4 shows it is still there).
 TEST(DialogsMenu, OtherKeysBeep) {
-  ScratchDirectory scratch("menu_beeps", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("menu_beeps");
   const ScriptedRun run =
       RunScript("F10 Enter \"x\" Right Space F5 F10 F12 Tab shot:menu.png F4", {.directory = scratch.Path()});
   EXPECT_EQ(run.result.beeps, 8);
@@ -73,7 +73,7 @@ class DialogsExit : public testing::TestWithParam<ExitCase> {};
 
 TEST_P(DialogsExit, AsksOnlyWhileTheDrawingIsUnsaved) {
   const ExitCase& c = GetParam();
-  ScratchDirectory scratch(std::string("exit_") + c.name, ScratchDirectory::Enter::No);
+  ScratchDirectory scratch(std::string("exit_") + c.name);
   const ScriptedRun run = RunScript(c.script, {.directory = scratch.Path()});
   EXPECT_EQ(run.result.exit, c.exit);
   EXPECT_EQ(run.result.state.quitRequested, c.quitRequested);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsExit, testing::ValuesIn(kExitCases),
                          [](const testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
 
 TEST(DialogsMenu, NoToTheExitQuestionReturnsToEditing) {
-  ScratchDirectory scratch("exit_no_editing", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("exit_no_editing");
   const ScriptedRun run =
       RunScript("Space F10 F4 shot:question.png \"N\" shot:editing.png Right", {.directory = scratch.Path()});
   EXPECT_EQ(ReadCells(ReadShot(scratch.File("question.png")), 23, 1, 55, 7),
@@ -109,7 +109,7 @@ TEST(DialogsMenu, NoToTheExitQuestionReturnsToEditing) {
 
 // The messages that stay on the message line for a second.
 TEST(DialogsMenu, MessagesThatStayForASecond) {
-  ScratchDirectory scratch("menu_messages", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("menu_messages");
   WriteImageFile(scratch.File("SMALL.img"), 2, 2, {1, 2, 3, 4});
   const struct {
     const char* name;
@@ -130,7 +130,7 @@ TEST(DialogsMenu, MessagesThatStayForASecond) {
 
 // The real executable, as a user's script runs it.
 TEST(DialogsExecutable, SavesBothFilesAndQuits) {
-  ScratchDirectory scratch("exe_save", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("exe_save");
   const BinaryRun run = RunPixmason(PaintScript(kSampleDrawing) + "F10 F2 Esc \"C\" \"HOUSE\" Enter Enter Esc F10 F4",
                                     "", scratch.Path());
   EXPECT_EQ(run.exitStatus, 0);
@@ -142,7 +142,7 @@ TEST(DialogsExecutable, SavesBothFilesAndQuits) {
 }
 
 TEST(DialogsExecutable, FailedSaveGoesOnInTheMenu) {
-  ScratchDirectory scratch("exe_failed_save", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("exe_failed_save");
   fs::create_directory(scratch.File("CAT.img"));
   const BinaryRun run =
       RunPixmason(PaintScript(kSampleDrawing) + "F10 F2 Esc \"A\" \"CAT\" Enter F4 \"N\"", "", scratch.Path());
@@ -155,7 +155,7 @@ TEST(DialogsExecutable, FailedSaveGoesOnInTheMenu) {
 }
 
 TEST(DialogsExecutable, LoadsAndMovesASmallImage) {
-  ScratchDirectory scratch("exe_load", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("exe_load");
   WriteImageFile(scratch.File("DOT.img"), 1, 1, {13});
   const BinaryRun run = RunPixmason("F10 F3 Enter Right Down Down Esc Esc", "", scratch.Path());
   EXPECT_EQ(run.exitStatus, 0);

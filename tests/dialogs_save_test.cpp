@@ -54,7 +54,7 @@ std::vector<std::string> FilesIn(const std::string& directory) {
 }
 
 TEST(DialogsSave, WholeWindowImageFileHoldsTheDrawingAndAZeroTail) {
-  ScratchDirectory scratch("save_whole", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("save_whole");
   const ScriptedRun run =
       RunScript(PaintScript(kDrawing) + "F10 F2 Esc \"A\" \"WHOLE\" Enter Esc", {.directory = scratch.Path()});
   EXPECT_EQ(run.result.state.imageSaved, 1);
@@ -87,7 +87,7 @@ class DialogsSaveOptions : public testing::TestWithParam<OptionCase> {};
 // before the letter, in either case, counts.
 TEST_P(DialogsSaveOptions, WriteTheChosenFilesWithTheSameImage) {
   const OptionCase& c = GetParam();
-  ScratchDirectory scratch(std::string("save_option_") + c.name, ScratchDirectory::Enter::No);
+  ScratchDirectory scratch(std::string("save_option_") + c.name);
   const ScriptedRun run = RunScript(PaintScript(kDrawing) + "F10 F2 Esc Esc Enter \"x\" F1 Space " + c.keys + " Esc",
                                     {.directory = scratch.Path()});
   EXPECT_EQ(run.result.beeps, 0);
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogsSaveOptions, testing::ValuesIn(kOptionC
 
 // The box around the bottom-right cell alone: a 1 x 1 capture, N = 4.
 TEST(DialogsSave, OneCellBoxGivesTheSmallestFiles) {
-  ScratchDirectory scratch("save_one_cell", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("save_one_cell");
   const std::string box = Repeat("Right", 39) + Repeat("Down", 29);
   const ScriptedRun run = RunScript(PaintScript({{39, 29, 9}}) + "F10 F2 " + box + "Esc \"C\" \"ONE\" Enter Enter Esc",
                                     {.directory = scratch.Path()});
@@ -149,7 +149,7 @@ TEST(DialogsSave, OneCellBoxGivesTheSmallestFiles) {
 // The prompts are yellow, as the options panel left the colour, and each
 // field shows its starting text right after its prompt.
 TEST(DialogsSave, NameFieldsFollowTheirPrompts) {
-  ScratchDirectory scratch("save_prompts", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("save_prompts");
   const ScriptedRun run =
       RunScript("F10 F2 Esc shot:options.png \"c\" \"CAT\" shot:file.png Enter shot:array.png \"S\" Enter Esc",
                 {.directory = scratch.Path()});
@@ -173,7 +173,7 @@ TEST(DialogsSave, NameFieldsFollowTheirPrompts) {
 // After a save the menu stays open, the box is gone from the tablet, and a
 // second save can follow at once.
 TEST(DialogsSave, MenuStaysOpenAndTheBoxIsRemoved) {
-  ScratchDirectory scratch("save_twice", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("save_twice");
   RunScript(PaintScript(kDrawing) + "F10 shot:before.png F2 " + Repeat("Right", 8) +
                 "Esc \"A\" \"ONE\" Enter shot:after.png "
                 "F2 Esc \"a\" \"TWO\" Enter shot:again.png",

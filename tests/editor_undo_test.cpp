@@ -244,7 +244,7 @@ class UndoRedo : public testing::TestWithParam<StepCase> {};
 // to the drawing before it, and one step further.
 TEST_P(UndoRedo, TakesTheStepBackAndMakesItAgain) {
   const StepCase& c = GetParam();
-  ScratchDirectory scratch(std::string("undo_") + c.name, ScratchDirectory::Enter::No);
+  ScratchDirectory scratch(std::string("undo_") + c.name);
   const ScriptOptions options{.directory = scratch.Path()};
   if (c.file) WriteImageFile(scratch.File("PIC.IMG"), c.file->width, c.file->height, c.file->pixels);
   const ScriptedRun before = RunScript(c.setup, options);
@@ -339,7 +339,7 @@ TEST(UndoRedo, ANewChangeAfterAnUndoDropsWhatCouldBeRedone) {
 // undone and redone, the drawing counts as unsaved again, and the crop box
 // the save chose stays.
 TEST(UndoRedo, ReachesBackAcrossASave) {
-  ScratchDirectory scratch("undo_across_save", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("undo_across_save");
   const std::string saved = kStartScript + KeyScript().Save({1, 1, 38, 28}, "A", "PIC").Text();
   const ScriptedRun save = RunScript(saved, {.directory = scratch.Path()});
   ASSERT_EQ(save.result.state.imageSaved, 1);
@@ -360,7 +360,7 @@ TEST(UndoRedo, ReachesBackAcrossASave) {
 // Each command clears imageSaved, except a fill in the colour its region
 // already has, which changes nothing and makes no step.
 TEST(DrawingCommands, EachChangeCountsAsUnsaved) {
-  ScratchDirectory scratch("commands_unsaved", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("commands_unsaved");
   const std::string saved = kStartScript + "F10 F2 Esc \"A\" \"PIC\" Enter Esc ";
   for (const char* command :
        {"\"g\"", "\"h\"", "\"H\"", "\"v\"", "\"V\"", "ext:115", "ext:116", "ext:141", "ext:145", kUndo}) {

@@ -44,7 +44,7 @@ constexpr auto kLongestRun = std::chrono::seconds(20);
 
 const std::vector<Cell> kDrawing = {{0, 0, 4}, {7, 3, 15}, {39, 0, 9}, {20, 15, 8}, {0, 29, 2}, {39, 29, 14}};
 
-// A small tmpfs mounted over a fresh directory, made the current directory.
+// A small tmpfs mounted over a fresh directory, where the run then works.
 // Mounting needs root and a kernel that lets this process mount; where it
 // cannot, Mounted() is false and the test is skipped.
 class TinyDisk {
@@ -53,22 +53,20 @@ class TinyDisk {
     fs::create_directory(path_);
     mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
     if (!mounted_) why_ = std::strerror(errno);
-    if (mounted_ && chdir(path_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << path_;
   }
   ~TinyDisk() {
-    if (!mounted_) return;
-    if (chdir(parent_.c_str()) != 0) ADD_FAILURE() << "cannot leave " << path_;
-    umount2(path_.c_str(), MNT_DETACH);
+    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
   }
   TinyDisk(const TinyDisk&) = delete;
   TinyDisk& operator=(const TinyDisk&) = delete;
 
   bool Mounted() const { return mounted_; }
+  const std::string& Path() const { return path_; }
   const std::string& WhyNot() const { return why_; }
 
   // Writes a filler file until the file system refuses another byte.
-  static void Fill() {
-    std::FILE* filler = std::fopen("filler", "wb");
+  void Fill() const {
+    std::FILE* filler = std::fopen((path_ + "/filler").c_str(), "wb");
     ASSERT_NE(filler, nullptr);
     const std::string block(512, 'x');
     while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
@@ -147,18 +145,19 @@ struct FailureRun {
   Page end{};                         // the page shown when the script ran out
 };
 
-FailureRun RunWithTriggers(const std::string& script, std::vector<Trigger>& triggers) {
+FailureRun RunWithTriggers(const std::string& directory, const std::string& script, std::vector<Trigger>& triggers) {
   FailureRun run;
   ScriptParse parse = ParseScript(script);
   EXPECT_TRUE(parse.ok) << parse.error;
   const TriggeringHost* host = nullptr;
   // The failures' details go to the session's console; the messages on the
   // screen are what is checked.
-  ScriptedSession session(std::move(parse.script), {.wrapHost = [&](ScriptedHost& scripted) {
-                            auto triggering = std::make_unique<TriggeringHost>(scripted, triggers);
-                            host = triggering.get();
-                            return triggering;
-                          }});
+  ScriptedSession session(std::move(parse.script),
+                          {.machine = {.directory = directory}, .wrapHost = [&](ScriptedHost& scripted) {
+                             auto triggering = std::make_unique<TriggeringHost>(scripted, triggers);
+                             host = triggering.get();
+                             return triggering;
+                           }});
   {
     const Watchdog watchdog("a run with a failing file", kLongestRun);
     run.result = session.Run().result;
@@ -169,14 +168,13 @@ FailureRun RunWithTriggers(const std::string& script, std::vector<Trigger>& trig
   return run;
 }
 
-// Every entry of the current directory but the filler: a file's bytes, or
-// "<dir>".
-std::map<std::string, std::string> Contents() {
+// Every entry of `directory` but the filler: a file's bytes, or "<dir>".
+std::map<std::string, std::string> Contents(const std::string& directory) {
   std::map<std::string, std::string> contents;
-  for (const auto& entry : fs::directory_iterator(".")) {
+  for (const auto& entry : fs::directory_iterator(directory)) {
     const std::string name = entry.path().filename().string();
     if (name == "filler") continue;
-    contents[name] = entry.is_directory() ? "<dir>" : ReadWholeFile(name);
+    contents[name] = entry.is_directory() ? "<dir>" : ReadWholeFile(entry.path());
   }
   return contents;
 }
@@ -239,14 +237,16 @@ TEST_P(FileFailureSave, ShowsTheMessageAndLosesNothing) {
     disk = std::make_unique<TinyDisk>(scratch.Path());
     if (!disk->Mounted()) GTEST_SKIP() << "no tmpfs could be mounted here: " << disk->WhyNot();
   }
-  WriteWholeFile("CAT.img", kEarlierImageBytes);
-  WriteWholeFile("CAT.bas", kEarlierProgram);
-  const std::map<std::string, std::string> earlier = Contents();
-  const std::string workingDirectory = fs::current_path().string();
+  // The run works on the tiny disk, or, when the directory is to vanish, in
+  // the scratch directory itself.
+  const std::string workingDirectory = disk ? disk->Path() : scratch.Path();
+  WriteWholeFile(workingDirectory + "/CAT.img", kEarlierImageBytes);
+  WriteWholeFile(workingDirectory + "/CAT.bas", kEarlierProgram);
+  const std::map<std::string, std::string> earlier = Contents(workingDirectory);
   const auto breakIt = [&] {
     switch (c.breakage) {
       case Breakage::FullDisk:
-        TinyDisk::Fill();
+        disk->Fill();
         break;
       case Breakage::ReadOnly:
         disk->MakeReadOnly();
@@ -261,7 +261,7 @@ TEST_P(FileFailureSave, ShowsTheMessageAndLosesNothing) {
   triggers.push_back({PanelStarts(6, "<F3> Load Image"), [] {}});
   triggers.push_back(
       {c.atTheArrayName ? MessageStarts("Enter name of image array") : PanelStarts(4, "Save Option?"), breakIt});
-  const FailureRun run = RunWithTriggers(PaintScript(kDrawing) + "F10 F2 Esc " + c.keys, triggers);
+  const FailureRun run = RunWithTriggers(workingDirectory, PaintScript(kDrawing) + "F10 F2 Esc " + c.keys, triggers);
   ExpectTheMenuAsBefore(run, triggers[0].seen, c.message);
   EXPECT_EQ(run.result.state.imageSaved, 0);
 
@@ -271,7 +271,7 @@ TEST_P(FileFailureSave, ShowsTheMessageAndLosesNothing) {
   }
   // With both files chosen, a ".bas" that cannot be written takes the new
   // ".img" back with it: the pair stays the old, matching one.
-  EXPECT_EQ(Contents(), earlier);
+  EXPECT_EQ(Contents(workingDirectory), earlier);
 }
 
 const SaveFailure kSaveFailures[] = {
@@ -290,7 +290,9 @@ INSTANTIATE_TEST_SUITE_P(Saves, FileFailureSave, testing::ValuesIn(kSaveFailures
 
 struct LoadFailure {
   const char* name;
-  std::function<void()> breakIt;  // done to A.img (or around it) once the list shows it
+  // Done to A.img in the given directory (or to the directory) once the list
+  // shows it.
+  std::function<void(const std::string&)> breakIt;
   std::string message;
   bool directoryStays;
 };
@@ -304,34 +306,35 @@ class FileFailureLoad : public testing::TestWithParam<LoadFailure> {};
 TEST_P(FileFailureLoad, ShowsTheMessageAndLosesNothing) {
   const LoadFailure& c = GetParam();
   ScratchDirectory scratch(std::string("file_failure_load_") + c.name);
-  WriteImageFile("A.img", 3, 2, {1, 2, 3, 4, 5, 6});
+  WriteImageFile(scratch.File("A.img"), 3, 2, {1, 2, 3, 4, 5, 6});
   std::vector<Trigger> triggers;
   // The drawing is saved first, so the load asks no question.
   triggers.push_back({PanelStarts(6, "<F3> Load Image"), [] {}});
-  triggers.push_back({PanelStarts(4, "Use \x18 & \x19 Keys"), c.breakIt});
-  const FailureRun run = RunWithTriggers(PaintScript(kDrawing) + "F10 F2 Esc \"A\" \"KEEP\" Enter F3 Enter", triggers);
+  triggers.push_back({PanelStarts(4, "Use \x18 & \x19 Keys"), [&] { c.breakIt(scratch.Path()); }});
+  const FailureRun run =
+      RunWithTriggers(scratch.Path(), PaintScript(kDrawing) + "F10 F2 Esc \"A\" \"KEEP\" Enter F3 Enter", triggers);
   ExpectTheMenuAsBefore(run, triggers[0].seen, c.message);
   EXPECT_EQ(run.result.state.imageSaved, 1);
   if (c.directoryStays) {
-    EXPECT_EQ(ReadWholeFile("KEEP.img"), ImageFileOf(triggers[0].seen));
+    EXPECT_EQ(ReadWholeFile(scratch.File("KEEP.img")), ImageFileOf(triggers[0].seen));
   }
 }
 
 const LoadFailure kLoadFailures[] = {
-    {"Vanished", [] { fs::remove("A.img"); }, "File not found", true},
-    {"Truncated", [] { fs::resize_file("A.img", 12); }, "Bad file mode", true},
+    {"Vanished", [](const std::string& dir) { fs::remove(dir + "/A.img"); }, "File not found", true},
+    {"Truncated", [](const std::string& dir) { fs::resize_file(dir + "/A.img", 12); }, "Bad file mode", true},
     {"TurnedIntoADirectory",
-     [] {
-       fs::remove("A.img");
-       fs::create_directory("A.img");
+     [](const std::string& dir) {
+       fs::remove(dir + "/A.img");
+       fs::create_directory(dir + "/A.img");
      },
      "Bad file mode", true},
-    {"DirectoryRemoved", [] { fs::remove_all(fs::current_path()); }, "File not found", false},
+    {"DirectoryRemoved", [](const std::string& dir) { fs::remove_all(dir); }, "File not found", false},
     // Opening a named pipe for reading waits for a writer that never comes.
     {"TurnedIntoAPipe",
-     [] {
-       fs::remove("A.img");
-       ASSERT_EQ(mkfifo("A.img", 0644), 0) << std::strerror(errno);
+     [](const std::string& dir) {
+       fs::remove(dir + "/A.img");
+       ASSERT_EQ(mkfifo((dir + "/A.img").c_str(), 0644), 0) << std::strerror(errno);
      },
      "Bad file mode", true},
 };
@@ -341,20 +344,22 @@ const LoadFailure kLoadFailures[] = {
 // file may be loaded, so it is refused before a byte is read.
 TEST(FileFailureLoadPipe, APipeHoldingAnImageIsRefusedUnread) {
   ScratchDirectory scratch("file_failure_load_full_pipe");
-  WriteImageFile("A.img", 3, 2, {1, 2, 3, 4, 5, 6});
-  const std::string image = ReadWholeFile("A.img");
+  const std::string path = scratch.File("A.img");
+  WriteImageFile(path, 3, 2, {1, 2, 3, 4, 5, 6});
+  const std::string image = ReadWholeFile(path);
   int writer = -1;
   std::vector<Trigger> triggers;
   triggers.push_back({PanelStarts(6, "<F3> Load Image"), [] {}});
   triggers.push_back({PanelStarts(4, "Use \x18 & \x19 Keys"), [&] {
-                        fs::remove("A.img");
-                        ASSERT_EQ(mkfifo("A.img", 0644), 0) << std::strerror(errno);
+                        fs::remove(path);
+                        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << std::strerror(errno);
                         // Read and write at once, so the open does not wait for a reader.
-                        writer = open("A.img", O_RDWR | O_NONBLOCK);
+                        writer = open(path.c_str(), O_RDWR | O_NONBLOCK);
                         ASSERT_GE(writer, 0) << std::strerror(errno);
                         ASSERT_EQ(write(writer, image.data(), image.size()), static_cast<ssize_t>(image.size()));
                       }});
-  const FailureRun run = RunWithTriggers(PaintScript(kDrawing) + "F10 F2 Esc \"A\" \"KEEP\" Enter F3 Enter", triggers);
+  const FailureRun run =
+      RunWithTriggers(scratch.Path(), PaintScript(kDrawing) + "F10 F2 Esc \"A\" \"KEEP\" Enter F3 Enter", triggers);
   ExpectTheMenuAsBefore(run, triggers[0].seen, "Bad file mode");
   ASSERT_GE(writer, 0);
   std::string unread(image.size() + 1, '\0');

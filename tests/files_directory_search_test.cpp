@@ -50,7 +50,7 @@ class DirectorySearchTest : public ::testing::Test {
     fs::create_symlink("b.img", scratch_.File("link.img"));
     fs::create_symlink("nowhere", scratch_.File("dangling.img"));
   }
-  test::ScratchDirectory scratch_{"directory_search", test::ScratchDirectory::Enter::No};
+  test::ScratchDirectory scratch_{"directory_search"};
 };
 
 TEST_F(DirectorySearchTest, ImageFilesInNameOrderWhateverTheirCase) {

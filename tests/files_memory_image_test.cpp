@@ -59,7 +59,7 @@ TEST(MemoryImageFile, SavedSizesHeaderAndZeroTail) {
     std::size_t bytes;  // whole file
   };
   const Case cases[] = {{40, 30, 302, 1208, 1215}, {9, 9, 38, 152, 159}, {1, 1, 4, 16, 23}};
-  test::ScratchDirectory scratch("memory_image_sizes", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("memory_image_sizes");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     const ImageArray buffer = CapturedBuffer(c.width, c.height);
@@ -87,14 +87,14 @@ TEST(MemoryImageFile, SavedSizesHeaderAndZeroTail) {
 }
 
 TEST(MemoryImageFile, WholeWindowHeaderBytes) {
-  test::ScratchDirectory scratch("memory_image_header", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("memory_image_header");
   ASSERT_FALSE(SaveMemoryImage(scratch.Directory(), "FULL.img", CapturedBuffer(40, 30), 1208));
   const std::string head = ReadWholeFile(scratch.File("FULL.img")).substr(0, 11);
   EXPECT_EQ(head, std::string("\xFD\x3C\x1F\x00\x00\xB8\x04\x28\x00\x1E\x00", 11));
 }
 
 TEST(MemoryImageFile, SavingOverALongerFileLeavesExactlyTheNewBytes) {
-  test::ScratchDirectory scratch("memory_image_replace", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("memory_image_replace");
   WriteWholeFile(scratch.File("DOT.img"), std::string(3000, '\x77'));
   ASSERT_FALSE(SaveMemoryImage(scratch.Directory(), "DOT.img", CapturedBuffer(1, 1), 16));
   const std::string file = ReadWholeFile(scratch.File("DOT.img"));
@@ -104,7 +104,7 @@ TEST(MemoryImageFile, SavingOverALongerFileLeavesExactlyTheNewBytes) {
 }
 
 TEST(MemoryImageFile, PermissionsOfNewAndReplacedFiles) {
-  test::ScratchDirectory scratch("memory_image_mode", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("memory_image_mode");
   const mode_t previous = umask(027);
   const FileResult created = SaveMemoryImage(scratch.Directory(), "NEW.img", CapturedBuffer(1, 1), 16);
   umask(previous);
@@ -118,7 +118,7 @@ TEST(MemoryImageFile, PermissionsOfNewAndReplacedFiles) {
 }
 
 TEST(MemoryImageFile, LoadRestoresTheImageAndItsZeroTailAndNothingMore) {
-  test::ScratchDirectory scratch("memory_image_load", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("memory_image_load");
   const std::pair<int, int> sizes[] = {{40, 30}, {9, 9}, {1, 1}};
   for (const auto& [width, height] : sizes) {
     const ImageArray saved = CapturedBuffer(width, height);
@@ -137,7 +137,7 @@ TEST(MemoryImageFile, LoadRestoresTheImageAndItsZeroTailAndNothingMore) {
 }
 
 TEST(MemoryImageFile, TypeSegmentAndOffsetDoNotChangeTheLoad) {
-  test::ScratchDirectory scratch("memory_image_header_variants", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("memory_image_header_variants");
   const ImageArray saved = CapturedBuffer(9, 9);
   ASSERT_FALSE(SaveMemoryImage(scratch.Directory(), "REF.img", saved, 152));
   const std::string reference = ReadWholeFile(scratch.File("REF.img"));
@@ -178,7 +178,7 @@ TEST(MemoryImageFile, LoadRefusalsLeaveTheBufferUntouched) {
       {"empty name", "", "", kBadFileName},
       {"a directory", "DIR.img", "", kBadFileMode},
   };
-  test::ScratchDirectory scratch("memory_image_refusals", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("memory_image_refusals");
   fs::create_directory(scratch.File("DIR.img"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,7 +222,7 @@ TEST(MemoryImageFile, CheckImageFits) {
 }
 
 TEST(MemoryImageFile, SaveRefusesALengthBeyondTheBuffer) {
-  test::ScratchDirectory scratch("memory_image_bad_length", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("memory_image_bad_length");
   const ImageArray small(4, 0);
   for (const int length : {9, -1, 70000}) {
     const FileResult result = SaveMemoryImage(scratch.Directory(), "BIG.img", small, length);
@@ -251,7 +251,7 @@ class FailedSave : public ::testing::Test {
     EXPECT_EQ(DirectoryEntries(scratch_.Path()), entries_);
   }
 
-  test::ScratchDirectory scratch_{"failed_save", test::ScratchDirectory::Enter::No};
+  test::ScratchDirectory scratch_{"failed_save"};
   const std::string earlier_ = std::string("\xFD\x3C\x1F\x00\x00\x10\x00", 7) + std::string(16, '\x42');
   std::vector<std::string> entries_;
 };

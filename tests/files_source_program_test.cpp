@@ -70,7 +70,7 @@ TEST(SourceProgram, WorkedExampleByteForByte) {
   ASSERT_EQ(expected.size(), 672u);
   EXPECT_EQ(SourceProgramText("IMAGE", kWhiteSquare, 6), expected);
 
-  test::ScratchDirectory scratch("source_program_example", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("source_program_example");
   ASSERT_FALSE(WriteSourceProgram(scratch.Directory(), "IMAGE.bas", "IMAGE", kWhiteSquare, 6));
   EXPECT_EQ(ReadWholeFile(scratch.File("IMAGE.bas")), expected);
 }
@@ -148,7 +148,7 @@ TEST(SourceProgram, ArrayNameAsTypedAndInTheComments) {
 }
 
 TEST(SourceProgram, SecondWriteReplacesTheFirst) {
-  test::ScratchDirectory scratch("source_program_replace", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("source_program_replace");
   ImageArray full(kImageBufferElements, -1);
   ASSERT_FALSE(WriteSourceProgram(scratch.Directory(), "TWICE.bas", "LONGNAME", full, 302));
   const std::string second = SourceProgramText("IMAGE", kWhiteSquare, 6);
@@ -159,7 +159,7 @@ TEST(SourceProgram, SecondWriteReplacesTheFirst) {
 }
 
 TEST(SourceProgram, RefusedWritesLeaveTheEarlierFile) {
-  test::ScratchDirectory scratch("source_program_refused", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("source_program_refused");
   ASSERT_FALSE(WriteSourceProgram(scratch.Directory(), "KEEP.bas", "IMAGE", kWhiteSquare, 6));
   const std::string earlier = ReadWholeFile(scratch.File("KEEP.bas"));
   std::filesystem::create_directory(scratch.File("DIR.bas"));

@@ -90,7 +90,7 @@ TEST_P(IncludeCheck, HoldsEveryIncludeToTheLevels) {
   if (!PM_INCLUDE_CHECK_COMPLETE)
     GTEST_SKIP() << "this configuration leaves targets out, so not every file is in a list";
   const Change& change = GetParam();
-  test::ScratchDirectory directory(std::string("include_check_") + change.name, test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory directory(std::string("include_check_") + change.name);
   const fs::path root = directory.Path();
   CopyTree(root);
   if (change.file != nullptr) {

@@ -59,7 +59,7 @@ class Panels : public testing::TestWithParam<PanelCase> {};
 
 TEST_P(Panels, ShowEveryRowExactlyInItsColours) {
   const PanelCase& c = GetParam();
-  ScratchDirectory scratch(std::string("panel_") + c.name, ScratchDirectory::Enter::No);
+  ScratchDirectory scratch(std::string("panel_") + c.name);
   const Page shot = PageToCheck(c.script, scratch);
   EXPECT_EQ(ReadCells(shot, 2, 63, 17, 4), c.title);
   for (int i = 0; i < 11; ++i) {
@@ -120,7 +120,7 @@ class Messages : public testing::TestWithParam<MessageCase> {};
 // Row 23 from column 1, in the text colour the menu's panel left (7).
 TEST_P(Messages, AppearOnTheMessageLine) {
   const MessageCase& c = GetParam();
-  ScratchDirectory scratch(std::string("message_") + c.name, ScratchDirectory::Enter::No);
+  ScratchDirectory scratch(std::string("message_") + c.name);
   const Page shot = PageToCheck(c.script, scratch);
   EXPECT_EQ(ReadCells(shot, 23, 1, static_cast<int>(c.message.size()), 7), c.message);
 }

@@ -103,7 +103,7 @@ TEST_P(RandomSession, KeepsEveryInvariant) {
   const std::uint64_t seed = GetParam().seed;
   MachineOptions machine;
   machine.mouseInstalled = GetParam().mouse;
-  ScratchDirectory scratch("random_session_" + std::to_string(seed), ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("random_session_" + std::to_string(seed));
   machine.directory = scratch.Path();
   RandomScript generator(seed);
   const std::size_t homeEvents = ParseScript(RandomScript::WayHome()).script.events.size();

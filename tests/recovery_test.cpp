@@ -34,9 +34,7 @@ constexpr int kImageLeft = 426, kImageTop = 21;
 
 // A scratch directory with a working directory and a state directory in it.
 struct Place {
-  explicit Place(const std::string& name) : scratch(name, ScratchDirectory::Enter::No) {
-    fs::create_directories(Work());
-  }
+  explicit Place(const std::string& name) : scratch(name) { fs::create_directories(Work()); }
   std::string Work() const { return scratch.File("work"); }
   std::string State() const { return scratch.File("state"); }
   RecoveryStore Store() const { return RecoveryStore(State(), fs::canonical(Work()).string()); }

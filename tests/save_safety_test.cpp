@@ -65,7 +65,7 @@ TEST(SaveSafety, TwoFilesGoInPlaceTogetherOrNotAtAll) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchDirectory scratch("save_together", ScratchDirectory::Enter::No);
+    ScratchDirectory scratch("save_together");
     if (c.oldImage) WriteWholeFile(scratch.File("CAT.img"), "old image");
     if (!c.directoryLate) WriteWholeFile(scratch.File("CAT.bas"), "old program");
     const std::vector<std::string> before = Entries(scratch.Path());
@@ -98,7 +98,7 @@ TEST(SaveSafety, TwoFilesGoInPlaceTogetherOrNotAtAll) {
 }
 
 TEST(SaveSafety, AReplacedFileKeepsItsModeOwnerAndGroup) {
-  ScratchDirectory scratch("save_owner", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("save_owner");
   WriteWholeFile(scratch.File("CAT.img"), "old");
   ASSERT_EQ(chmod(scratch.File("CAT.img").c_str(), 0640), 0);
   const passwd* nobody = getpwnam("nobody");
@@ -120,7 +120,7 @@ TEST(SaveSafety, AReplacedFileKeepsItsModeOwnerAndGroup) {
 }
 
 TEST(SaveSafety, OnlyTemporariesOfGoneProcessesAreRemoved) {
-  ScratchDirectory scratch("save_stale", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("save_stale");
   const pid_t gone = GoneProcessId();
   struct Entry {
     std::string name;
@@ -184,7 +184,7 @@ SaveRun RunSave(const ScratchDirectory& scratch, const std::string& script, std:
 }
 
 TEST(SaveSafetyExecutable, AWriteProtectedFileIsRefusedForAnOrdinaryUser) {
-  ScratchDirectory scratch("save_write_protected", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("save_write_protected");
   fs::create_directories(scratch.File("work"));
   WriteWholeFile(scratch.File("work/CAT.img"), kEarlier);
   ASSERT_EQ(chmod(scratch.File("work/CAT.img").c_str(), 0444), 0);
@@ -214,7 +214,7 @@ TEST(SaveSafetyExecutable, AWriteProtectedFileIsRefusedForAnOrdinaryUser) {
 }
 
 TEST(SaveSafetyExecutable, BothFilesWithADirectoryInTheWayOfTheProgramKeepTheOldImage) {
-  ScratchDirectory scratch("save_both_directory", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("save_both_directory");
   fs::create_directories(scratch.File("work/CAT.bas"));
   WriteWholeFile(scratch.File("work/CAT.img"), kEarlier);
   const SaveRun run = RunSave(scratch, SaveScript("C"));
@@ -226,7 +226,7 @@ TEST(SaveSafetyExecutable, BothFilesWithADirectoryInTheWayOfTheProgramKeepTheOld
 }
 
 TEST(SaveSafetyExecutable, AFileSizeLimitIsADiskFull) {
-  ScratchDirectory scratch("save_file_size_limit", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("save_file_size_limit");
   fs::create_directories(scratch.File("work"));
   WriteWholeFile(scratch.File("work/CAT.img"), kEarlier);
   // 1 KiB: the 1,215 bytes of the whole window's image file do not fit.
@@ -238,7 +238,7 @@ TEST(SaveSafetyExecutable, AFileSizeLimitIsADiskFull) {
 }
 
 TEST(SaveSafetyExecutable, AStartRemovesTheTemporaryOfASaveThatWasKilled) {
-  ScratchDirectory scratch("save_killed_temporary", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("save_killed_temporary");
   fs::create_directories(scratch.File("work"));
   const std::string stale = TemporaryName("CAT.img", GoneProcessId(), 0);
   WriteWholeFile(scratch.File("work/" + stale), "half a file");
@@ -249,7 +249,7 @@ TEST(SaveSafetyExecutable, AStartRemovesTheTemporaryOfASaveThatWasKilled) {
 
 TEST(SaveSafetyExecutable, TheDirectoryIsSyncedAfterTheRename) {
   if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-  ScratchDirectory scratch("save_directory_sync", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("save_directory_sync");
   fs::create_directories(scratch.File("work"));
   const std::string log = scratch.File("trace");
   // LeakSanitizer cannot work under ptrace, and says so by failing the run.

@@ -32,7 +32,7 @@ using test::ScratchDirectory;
 constexpr int kGridLineColour = 7;
 
 TEST(ScriptedExecutable, ReportsEveryFieldInItsOwnLineAndReadsTheScriptFromStandardInput) {
-  ScratchDirectory scratch("executable_report", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("executable_report");
   const ProcessRun run = RunProcess({"--headless", "--script", "-", "--report", "report.txt"},
                                     "Right Down Space # and a comment\nF6\n", scratch.Path());
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
@@ -69,7 +69,7 @@ TEST(ScriptedExecutable, EachWayOutHasItsExitWordAndStatus) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDirectory scratch(std::string("executable_exit_") + c.name, ScratchDirectory::Enter::No);
+    ScratchDirectory scratch(std::string("executable_exit_") + c.name);
     const BinaryRun run = RunPixmason(c.script, c.arguments, scratch.Path());
     EXPECT_EQ(run.exitStatus, c.status) << run.standardError;
     EXPECT_EQ(run.report.at("exit"), c.exit);
@@ -78,7 +78,7 @@ TEST(ScriptedExecutable, EachWayOutHasItsExitWordAndStatus) {
 }
 
 TEST(ScriptedExecutable, TheFinalShotIsTheLastGraphicsPageEvenAfterTextMode) {
-  ScratchDirectory scratch("executable_final_shot", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("executable_final_shot");
   // Leaving the program returns to text mode, which clears the screen; the
   // shot still shows the editor as it was last seen.
   const BinaryRun run = RunPixmason("Space F10 F4 \"y\"", "", scratch.Path());
@@ -90,7 +90,7 @@ TEST(ScriptedExecutable, TheFinalShotIsTheLastGraphicsPageEvenAfterTextMode) {
 }
 
 TEST(ScriptedExecutable, ScreenshotsHoldTheSixteenColourNumbersAsPaletteIndices) {
-  ScratchDirectory scratch("executable_png", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("executable_png");
   Page page;
   for (int y = 0; y < kPageHeight; ++y) {
     for (int x = 0; x < kPageWidth; ++x) page.pixels[y * kPageWidth + x] = static_cast<std::uint8_t>((x / 40 + y) % 16);
@@ -106,7 +106,7 @@ TEST(ScriptedExecutable, ScreenshotsHoldTheSixteenColourNumbersAsPaletteIndices)
 }
 
 TEST(ScriptedExecutable, ARefusedScriptRunsNothingAndNamesTheTokenAndLine) {
-  ScratchDirectory scratch("executable_refused_script", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("executable_refused_script");
   std::ofstream(scratch.File("bad.txt")) << "Right\n  Space shot:early.png\nSpace Jump\n";
   const ProcessRun run = RunProcess(
       {"--headless", "--script", "bad.txt", "--shot", "end.png", "--report", "report.txt"}, "", scratch.Path());
@@ -124,7 +124,7 @@ TEST(ScriptedExecutable, ARefusedScriptRunsNothingAndNamesTheTokenAndLine) {
 // pipe is still open, and a bad token part-way stops the run there, as
 // refused, with nothing more written.
 TEST(ScriptedExecutable, AScriptFromAPipeThatStaysOpenRunsAsItArrives) {
-  ScratchDirectory scratch("executable_pipe", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("executable_pipe");
   struct Run {
     std::string more;  // written after the first shot has appeared
     int exitStatus;    // once the pipe is closed
@@ -176,7 +176,7 @@ TEST(ScriptedExecutable, AScriptFromAPipeThatStaysOpenRunsAsItArrives) {
 }
 
 TEST(ScriptedExecutable, FilesItCannotReadOrWriteFailTheRun) {
-  ScratchDirectory scratch("executable_files", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("executable_files");
   const ProcessRun missing = RunProcess({"--headless", "--script", "missing.txt"}, "", scratch.Path());
   EXPECT_EQ(missing.exitStatus, 4);
   EXPECT_EQ(missing.standardError, "pixmason: cannot read the script missing.txt\n");

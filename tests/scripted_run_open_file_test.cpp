@@ -46,7 +46,7 @@ testing::AssertionResult ShowsDrawing(const Page& page, int width, int height) {
 }
 
 TEST(OpenFile, StartsWithTheEditorsOwnImageAndSavesItBackUnchanged) {
-  test::ScratchDirectory scratch("open_file_img", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("open_file_img");
   const std::string dir = scratch.Path();
   std::vector<Cell> cells;
   for (int row = 0; row < 30; ++row) {
@@ -77,7 +77,7 @@ TEST(OpenFile, SmallerPicturesStandInTheTopLeftCorner) {
   } cases[] = {{"odd", 13, 7}, {"one", 1, 1}, {"column", 1, 30}, {"row", 40, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::ScratchDirectory scratch(std::string("open_file_") + c.name, test::ScratchDirectory::Enter::No);
+    test::ScratchDirectory scratch(std::string("open_file_") + c.name);
     const std::string dir = scratch.Path();
     test::PngSpec spec{c.width, c.height, PNG_COLOR_TYPE_PALETTE, 8, {}, {}, {}};
     for (std::uint32_t rgb : test::kStandardEgaColours) spec.palette.push_back(test::PngColour(rgb));
@@ -97,7 +97,7 @@ TEST(OpenFile, SmallerPicturesStandInTheTopLeftCorner) {
 }
 
 TEST(OpenFile, AFileThatCannotBeUsedIsOneLineAndNothingOpens) {
-  test::ScratchDirectory scratch("open_file_errors", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("open_file_errors");
   const std::string dir = scratch.Path();
   test::PngSpec wide{41, 30, PNG_COLOR_TYPE_GRAY, 8, std::vector<std::uint8_t>(41 * 30, 0), {}, {}};
   test::WritePng(dir + "/wide.png", wide);

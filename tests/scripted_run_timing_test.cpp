@@ -103,7 +103,7 @@ TEST(ScriptedTiming, APauseLetsItsWholeTimePassWithoutAKey) {
       // behind it cannot end the pause.
       {"a shot holds the key back", "shot:held.png Enter"},
   };
-  test::ScratchDirectory scratch("timing_pause", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("timing_pause");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedPc run(c.script, {}, scratch.Path());
@@ -175,7 +175,7 @@ TEST(ScriptedTiming, WithoutADriverMouseCallsReadNothing) {
 }
 
 TEST(ScriptedTiming, AShotIsTakenAtTheReadItFallsDueAt) {
-  test::ScratchDirectory scratch("timing_shot", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("timing_shot");
   ScriptedPc run("shot:before.png \"k\" shot:after.png", {}, scratch.Path());
   run.pc().screen().SetScreen(9, 0, 0);
   run.pc().screen().FillBox(0, 0, 9, 9, 12);
@@ -194,7 +194,7 @@ TEST(ScriptedTiming, AShotIsTakenAtTheReadItFallsDueAt) {
 }
 
 TEST(ScriptedTiming, AShotWaitsUntilTheKeyThatEndedAPauseIsHandled) {
-  test::ScratchDirectory scratch("timing_shot_after_pause", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("timing_shot_after_pause");
   ScriptedPc run("\"k\" shot:after.png", {}, scratch.Path());
   run.pc().screen().SetScreen(9, 0, 0);
   run.pc().Pause(1);
@@ -207,7 +207,7 @@ TEST(ScriptedTiming, AShotWaitsUntilTheKeyThatEndedAPauseIsHandled) {
 }
 
 TEST(ScriptedTiming, AShotThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
-  test::ScratchDirectory scratch("timing_bad_shot", test::ScratchDirectory::Enter::No);
+  test::ScratchDirectory scratch("timing_bad_shot");
   ScriptedPc run("Space\nshot:no/such/folder/x.png \"k\"", {}, scratch.Path());
   run.pc().PollKey();
   run.pc().PollKey();

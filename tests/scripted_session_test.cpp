@@ -64,7 +64,7 @@ TEST(ScriptedSession, KeepsTheConsoleOutputUnlessAStreamIsGiven) {
 }
 
 TEST(ScriptedSession, ReportsTheEventsLeftAndCallsItsObservers) {
-  const ScratchDirectory scratch("session_observers", ScratchDirectory::Enter::No);
+  const ScratchDirectory scratch("session_observers");
   // Two moves, a save of the whole window (its "Save Complete" stays for a
   // one-second Pause), then F10 F4 leaves with nothing unsaved.
   std::vector<std::string> pausedOn;
@@ -144,8 +144,8 @@ TEST(ScriptedSession, DrivesTheMachineThroughAWrappedHost) {
 // them would show here. Each has a directory of its own and saves under the
 // same name there; in the first one a directory stands in the file's way.
 TEST(ScriptedSession, TwoSessionsSideBySideAreIndependent) {
-  const ScratchDirectory failingDirectory("two_sessions_failing", ScratchDirectory::Enter::No);
-  const ScratchDirectory savingDirectory("two_sessions_saving", ScratchDirectory::Enter::No);
+  const ScratchDirectory failingDirectory("two_sessions_failing");
+  const ScratchDirectory savingDirectory("two_sessions_saving");
   fs::create_directory(failingDirectory.File("SAME.img"));
   const std::string wander = Repeat("Right", 20000) + Repeat("Down", 20000);
   const std::string failing =

@@ -55,7 +55,7 @@ class UtilitiesPreview : public testing::TestWithParam<PreviewCase> {};
 
 TEST_P(UtilitiesPreview, ShowsTheWholeImageWindowOnPage1AndLeavesPage0AsItWas) {
   const PreviewCase& c = GetParam();
-  ScratchDirectory scratch(std::string("preview_") + c.name, ScratchDirectory::Enter::No);
+  ScratchDirectory scratch(std::string("preview_") + c.name);
   const ScriptedRun run =
       RunScript(c.drawing + " F5 F3 wait:10 " + c.endKey + " wait:10 Esc", {.directory = scratch.Path()});
 
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Utilities, UtilitiesPreview, testing::ValuesIn(kPreview
 
 TEST(UtilitiesPreview, CropOfTheSaveBeforeThePreviewWasNarrowed) {
   // The crop case above only shows something if the save really cropped.
-  ScratchDirectory scratch("preview_crop_check", ScratchDirectory::Enter::No);
+  ScratchDirectory scratch("preview_crop_check");
   const ScriptedRun run = RunScript(kSavedWithoutColumn0, {.directory = scratch.Path()});
   EXPECT_EQ(run.result.state.cropLeft, 427);
   EXPECT_EQ(run.result.state.imageSaved, 1);
@@ -113,7 +113,7 @@ class UtilitiesPreviewRefused : public testing::TestWithParam<RefusalCase> {};
 // drawn on, and the message is gone once its second has passed.
 TEST_P(UtilitiesPreviewRefused, WhileNothingIsUnsaved) {
   const RefusalCase& c = GetParam();
-  ScratchDirectory scratch(std::string("refused_") + c.name, ScratchDirectory::Enter::No);
+  ScratchDirectory scratch(std::string("refused_") + c.name);
   const ScriptedRun run = RunScript(c.before + " F5 F3 wait:1500 Esc", {.directory = scratch.Path()});
   EXPECT_EQ(run.result.beeps, 1);
   EXPECT_EQ(run.result.state.imageSaved, 1);

@@ -45,7 +45,7 @@ class WindowSignalTest : public testing::Test {
         return;
       }
     }
-    logs_ = std::make_unique<ScratchDirectory>("window_signal_xvfb", ScratchDirectory::Enter::No);
+    logs_ = std::make_unique<ScratchDirectory>("window_signal_xvfb");
     display_ = std::make_unique<VirtualDisplay>();
     if (!display_->Start(logs_->Path())) display_.reset();
   }
@@ -106,9 +106,8 @@ class WindowSignalTest : public testing::Test {
   static inline std::string missing_;
   static inline std::unique_ptr<ScratchDirectory> logs_;
   static inline std::unique_ptr<VirtualDisplay> display_;
-  ScratchDirectory scratch_{
-      std::string("window_signal_") + testing::UnitTest::GetInstance()->current_test_info()->name(),
-      ScratchDirectory::Enter::No};
+  ScratchDirectory scratch_{std::string("window_signal_") +
+                            testing::UnitTest::GetInstance()->current_test_info()->name()};
   std::unique_ptr<ChildProcess> editor_;
   unsigned long window_ = 0;
   std::chrono::milliseconds elapsed_{0};

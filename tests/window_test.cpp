@@ -185,9 +185,7 @@ class WindowTest : public testing::Test {
 
   // A directory for this test, kept while the fixture lives.
   fs::path FreshDirectory(const std::string& name) {
-    return directories_
-        .emplace_back(std::make_unique<test::ScratchDirectory>("window_" + name, test::ScratchDirectory::Enter::No))
-        ->Path();
+    return directories_.emplace_back(std::make_unique<test::ScratchDirectory>("window_" + name))->Path();
   }
 
   // Starts the editor's window in `directory` and waits until it shows the

@@ -57,7 +57,7 @@ ProcessRun RunProcess(const ProcessOptions& options) {
   const std::string& directory = options.directory;
   const auto& environmentChanges = options.environmentChanges;
   ProcessRun run;
-  const ScratchDirectory folder(RunFolderName(), ScratchDirectory::Enter::No);
+  const ScratchDirectory folder(RunFolderName());
   const fs::path input = fs::path(folder.Path()) / "stdin", output = fs::path(folder.Path()) / "stdout",
                  errors = fs::path(folder.Path()) / "stderr";
   WriteWholeFile(input, options.standardInput);
@@ -115,7 +115,7 @@ ProcessRun RunProcess(const ProcessOptions& options) {
 }
 
 BinaryRun RunPixmason(const std::string& script, const std::string& extraArguments, const std::string& directory) {
-  const ScratchDirectory folder(RunFolderName(), ScratchDirectory::Enter::No);
+  const ScratchDirectory folder(RunFolderName());
   const fs::path scriptPath = fs::path(folder.Path()) / "script", shotPath = fs::path(folder.Path()) / "shot.png",
                  reportPath = fs::path(folder.Path()) / "report";
   WriteWholeFile(scriptPath, script);

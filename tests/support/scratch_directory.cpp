@@ -9,20 +9,15 @@ namespace pm::test {
 
 namespace fs = std::filesystem;
 
-ScratchDirectory::ScratchDirectory(const std::string& name, Enter enter) {
+ScratchDirectory::ScratchDirectory(const std::string& name) {
   path_ = (fs::path(::testing::TempDir()) / ("pixmason_" + name + "_" + std::to_string(::getpid()))).string();
   fs::remove_all(path_);
   fs::create_directories(path_);
   directory_ = std::make_unique<WorkingDirectory>(path_);
-  if (enter == Enter::Yes) {
-    previous_ = fs::current_path().string();
-    fs::current_path(path_);
-  }
 }
 
 ScratchDirectory::~ScratchDirectory() {
   std::error_code ignored;
-  if (!previous_.empty()) fs::current_path(previous_, ignored);
   if (!::testing::Test::HasFailure()) fs::remove_all(path_, ignored);
 }
 

@@ -11,13 +11,12 @@
 
 namespace pm::test {
 
+// It is never entered: a test gives its path to what it runs (the PC's
+// directory, a child process's) and reaches its files by File(), so no test
+// depends on the process's current directory or changes it.
 class ScratchDirectory {
  public:
-  // Whether the directory becomes the process's current directory while the
-  // guard lives (the previous one comes back when it goes).
-  enum class Enter { Yes, No };
-
-  explicit ScratchDirectory(const std::string& name, Enter enter = Enter::Yes);
+  explicit ScratchDirectory(const std::string& name);
   ~ScratchDirectory();
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
@@ -30,7 +29,6 @@ class ScratchDirectory {
 
  private:
   std::string path_;
-  std::string previous_;  // empty unless the directory was entered
   std::unique_ptr<WorkingDirectory> directory_;
 };
 
