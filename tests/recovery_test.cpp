@@ -253,15 +253,20 @@ TEST(RecoverySignal, AScriptedRunWaitingOnAPipeEndsOnASignal) {
     const char* name;
     std::string script;
     bool unsaved;
+    bool inSave = false;  // the signal comes while option C asks for the array name
   };
   const Case cases[] = {
       {SIGTERM, "SIGTERM", kDrawTwoCells, true},
       {SIGHUP, "SIGHUP", kDrawTwoCells, true},
       {SIGINT, "SIGINT", kDrawTwoCells, true},
       {SIGTERM, "SIGTERM", "Right Down ", false},
+      // The ".img" is written beside its name and waits for the ".bas": the
+      // signal removes it, and neither file appears.
+      {SIGTERM, "SIGTERM", kDrawTwoCells + "F10 F2 Esc \"C\" \"CAT\" Enter ", true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (c.unsaved ? ", unsaved" : ", nothing unsaved"));
+    SCOPED_TRACE(std::string(c.name) + (c.unsaved ? ", unsaved" : ", nothing unsaved") +
+                 (c.inSave ? ", in a save" : ""));
     const Place place("recovery_pipe_signal");
     int input[2];
     ASSERT_EQ(pipe(input), 0);
@@ -286,9 +291,17 @@ TEST(RecoverySignal, AScriptedRunWaitingOnAPipeEndsOnASignal) {
     ASSERT_EQ(write(input[1], c.script.data(), c.script.size()), static_cast<ssize_t>(c.script.size()));
     // The drawing has reached the copy, or, with nothing to keep, the keys
     // have had their time: the run now waits for more script.
+    const auto temporaryWaits = [&] {
+      for (const auto& entry : fs::directory_iterator(work)) {
+        if (entry.path().filename().string().starts_with(".CAT.img.pixmason-")) return true;
+      }
+      return false;
+    };
     if (c.unsaved) {
       for (int i = 0; i < 500 && place.Store().Read() != TwoCells(); ++i) usleep(10000);
       ASSERT_EQ(place.Store().Read(), TwoCells()) << "the drawing never reached the copy";
+      for (int i = 0; i < 500 && c.inSave && !temporaryWaits(); ++i) usleep(10000);
+      ASSERT_EQ(temporaryWaits(), c.inSave);
     } else {
       usleep(300000);
     }
@@ -308,6 +321,7 @@ TEST(RecoverySignal, AScriptedRunWaitingOnAPipeEndsOnASignal) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "ended by the signal itself";
     const std::string said = ReadWholeFile(errors);
     EXPECT_NE(said.find(std::string("pixmason: ended by ") + c.name), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_empty(work)) << "a file or a temporary was left in the working directory";
     if (c.unsaved) {
       EXPECT_EQ(place.Store().Read(), TwoCells());
       EXPECT_NE(said.find(place.Store().CopyPath()), std::string::npos) << said;
