@@ -28,10 +28,13 @@ constexpr int kMillisecondsPerSecond = 1000;
 // the program is at rest, and the host sleeps until the next event or the
 // next thing that is timed, with no ceiling.
 constexpr int kEmptyReadsBeforeSleep = 8;
-// A program that made no position read for this many reads is not sampling
+// A program that made no position read in this many reads is not sampling
 // the pointer (the mouse mode waiting for a click): it is given the latest
-// position at once instead of one report per read.
-constexpr int kReadsWithoutSampling = 16;
+// position at once instead of one report per read. The painting loop reads
+// the position every second read, the colour choice every fourth; by the
+// time the host sleeps, a program that stopped sampling counts as not
+// sampling any more.
+constexpr std::uint64_t kReadsWithoutSampling = kEmptyReadsBeforeSleep;
 // Bounds on what the host keeps for a program that does not read: a paste
 // of a long text, or a pointer moved for minutes while nothing samples it.
 constexpr std::size_t kMostQueuedKeys = 65536;
@@ -342,15 +345,17 @@ struct WindowHost::Impl {
   }
 
   // A position read takes the next motion report, with the button reports
-  // before it. Other reads take a press at once, with the motion before it
-  // (the press's own report says where it happened), so a click counts at
-  // the next poll; while the program samples positions they leave the other
-  // motion for its position reads (a release waits behind the motion before
-  // it, so a drag paints every report), and while it does not they give it
-  // all. True when anything was given.
+  // before it. While the program samples positions, other reads take only
+  // the button reports at the front: a release waits behind the drag's
+  // motion, so the painting loop sees every report, and a press behind it
+  // comes once the motion before it has been sampled. While the program does
+  // not sample (the mouse mode waiting for a click), other reads take
+  // everything up to the next press at once, the press's own report saying
+  // where it happened, so a click counts at the next poll. True when
+  // anything was given.
   bool DeliverMouse(HostPort& pc, bool positionRead) {
     if (positionRead) lastPositionRead = reads;
-    const bool sampling = reads - lastPositionRead <= kReadsWithoutSampling;
+    const bool sampling = reads - lastPositionRead < kReadsWithoutSampling;
     bool delivered = false;
     if (positionRead) {
       while (!reports.empty()) {
@@ -361,15 +366,18 @@ struct WindowHost::Impl {
       }
       return delivered;
     }
-    const auto press =
-        std::find_if(reports.begin(), reports.end(), [](const MouseReport& r) { return r.isButton && r.down; });
-    if (press != reports.end()) {
-      for (auto count = press - reports.begin() + 1; count > 0; --count) DeliverReport(pc);
-      return true;
+    if (sampling) {
+      while (!reports.empty() && reports.front().isButton) {
+        DeliverReport(pc);
+        delivered = true;
+      }
+      return delivered;
     }
-    while (!reports.empty() && (!sampling || reports.front().isButton)) {
+    while (!reports.empty()) {
+      const bool wasPress = reports.front().isButton && reports.front().down;
       DeliverReport(pc);
       delivered = true;
+      if (wasPress) break;
     }
     return delivered;
   }
