@@ -599,6 +599,7 @@ TEST_F(WindowTest, ClosingWithUnsavedChangesAsksFirst) {
     ASSERT_TRUE(test::CloseWindow(*display_, window_));
     ASSERT_TRUE(test::PollUntil(questionShown, kSettle)) << "the question did not appear";
     EXPECT_FALSE(editor_.WaitForExit(0ms)) << "the editor quit without asking";
+    EXPECT_TRUE(test::DialogsOf(*display_, window_).empty()) << "a window of the system's asks too";
   };
 
   struct GoOn {
