@@ -1,6 +1,6 @@
 # The project's targets are declared through two functions so that each one's
 # files and the libraries it may use are written down once, in its folder's
-# CMakeLists.txt, and the include check (scripts/check_includes.py) reads the
+# CMakeLists.txt, and the include check (scripts/check-includes.py) reads the
 # same lists: a file may include headers of its own target and of the project
 # libraries that target links, directly or through another. Every .cpp and .h
 # of a checked folder must be in exactly one list.
@@ -11,8 +11,8 @@
 # SOURCES are relative to the calling folder and list headers too (a header
 # belongs to the library that lists it). DEPENDS are the project libraries it
 # links PUBLIC; system libraries (PNG::PNG, SDL2::SDL2, GTest::gtest) are
-# linked with target_link_libraries as usual, and the include check ignores
-# includes in angle brackets.
+# linked with target_link_libraries as usual, and the include check leaves
+# headers outside the tree (<SDL.h>, <gtest/gtest.h>) alone.
 
 set_property(GLOBAL PROPERTY PM_TARGET_RULES "")
 
