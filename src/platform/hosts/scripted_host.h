@@ -30,10 +30,13 @@ namespace pm {
 //   that ended a Pause) does not take it either, since the program has not
 //   caught up with the script yet.
 // - Once the script has nothing left, the run ends (RunEnded, ScriptEnd) at
-//   the program's next key poll that finds the keyboard buffer empty: the
-//   program is then waiting for a key that will never come. So the last key
-//   of a script is handled to the end, mouse reads on the way included, and
-//   a key that ended a Pause is still read by the next poll, as on a PC. A
+//   the program's next key poll that finds the keyboard buffer empty (and,
+//   while the mouse pointer is shown, no press the driver has not yet
+//   reported): the program is then waiting for a key that will never come.
+//   So the last key of a script is handled to the end, mouse reads on the
+//   way included, a click or press at the very end of a script in the mouse
+//   mode is read and paints, and a key that ended a Pause is still read by
+//   the next poll, as on a PC. A
 //   program that reads only the mouse (a button held to the end) gets one
 //   virtual second of reads. A wait:MS at the very end of the script holds
 //   the end back by MS more milliseconds of reads, so `ldown wait:50` paints
