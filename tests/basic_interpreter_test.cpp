@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/work_area.h"
 #include "support/key_script.h"
 #include "support/pc_basic.h"
 #include "support/pixmason_process.h"
@@ -26,10 +27,6 @@ using test::Cell;
 using test::CellRect;
 using test::KeyScript;
 
-constexpr int kImageWindowLeft = 426;
-constexpr int kImageWindowTop = 21;
-constexpr int kCellPitch = 10;
-constexpr int kCellSize = 9;
 constexpr int kPutX = 100;  // where the generated program shows its image
 constexpr int kPutY = 100;
 constexpr int kMemoryImageHeader = 7;
@@ -163,14 +160,14 @@ TEST_P(SavedProgramTest, ShowsTheSavedRectangleInBasic) {
   test::BinaryRun run = test::RunPixmason(keys.Text(), "", directory.string());
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   ASSERT_TRUE(run.haveShot);
-  ASSERT_EQ(run.report["cropLeft"], std::to_string(kImageWindowLeft + rect.column));
-  ASSERT_EQ(run.report["cropTop"], std::to_string(kImageWindowTop + rect.row));
-  ASSERT_EQ(run.report["cropRight"], std::to_string(kImageWindowLeft + rect.column + rect.width - 1));
-  ASSERT_EQ(run.report["cropBottom"], std::to_string(kImageWindowTop + rect.row + rect.height - 1));
+  ASSERT_EQ(run.report["cropLeft"], std::to_string(kImageLeft + rect.column));
+  ASSERT_EQ(run.report["cropTop"], std::to_string(kImageTop + rect.row));
+  ASSERT_EQ(run.report["cropRight"], std::to_string(kImageLeft + rect.column + rect.width - 1));
+  ASSERT_EQ(run.report["cropBottom"], std::to_string(kImageTop + rect.row + rect.height - 1));
   ASSERT_EQ(run.report["backgroundColour"], std::to_string(drawing.background));
 
   std::vector<int> saved =
-      PagePixels(run.shot, kImageWindowLeft + rect.column, kImageWindowTop + rect.row, rect.width, rect.height);
+      PagePixels(run.shot, kImageLeft + rect.column, kImageTop + rect.row, rect.width, rect.height);
   for (int colour : drawing.mustShow) {
     ASSERT_NE(std::find(saved.begin(), saved.end(), colour), saved.end()) << "colour " << colour << " not drawn";
   }
@@ -252,16 +249,16 @@ void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
 // Every tablet cell's 9 x 9 interior in the colour of its image-window pixel,
 // except the crosshair's two bars, XORed over the cell it stands on.
 testing::AssertionResult TabletShows(const Page& page, const std::vector<int>& window, int cursorX, int cursorY) {
-  const int crosshairBar = kCellSize / 2;
+  const int crosshairBar = kCellInterior / 2;
   int differing = 0;
   std::ostringstream first;
   for (int row = 0; row < kTabletRows; ++row) {
     for (int column = 0; column < kTabletColumns; ++column) {
-      const int x = 1 + column * kCellPitch;
-      const int y = 1 + row * kCellPitch;
+      const int x = 1 + column * kTabletCellPitch;
+      const int y = 1 + row * kTabletCellPitch;
       const int colour = window[row * kTabletColumns + column];
-      for (int dy = 0; dy < kCellSize; ++dy) {
-        for (int dx = 0; dx < kCellSize; ++dx) {
+      for (int dy = 0; dy < kCellInterior; ++dy) {
+        for (int dx = 0; dx < kCellInterior; ++dx) {
           if (x == cursorX && y == cursorY && (dx == crosshairBar || dy == crosshairBar)) continue;
           if (page.At(x + dx, y + dy) == colour) continue;
           if (differing++ == 0) {
@@ -338,7 +335,7 @@ TEST_P(GetInBasicTest, LoadsInTheEditorAsTheSamePixels) {
       expected[(row + shape.down) * kTabletColumns + column + shape.right] = shown[row * shape.width + column];
     }
   }
-  std::vector<int> window = PagePixels(run.shot, kImageWindowLeft, kImageWindowTop, kTabletColumns, kTabletRows);
+  std::vector<int> window = PagePixels(run.shot, kImageLeft, kImageTop, kTabletColumns, kTabletRows);
   EXPECT_TRUE(SamePixels(window, expected, kTabletColumns)) << "the image window";
 
   EXPECT_TRUE(TabletShows(run.shot, expected, std::stoi(run.report["cursorX"]), std::stoi(run.report["cursorY"])));

@@ -23,6 +23,7 @@
 
 #include "app/program.h"
 #include "app/scripted_session.h"
+#include "editor/work_area.h"
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
 #include "support/editor_invariants.h"
@@ -205,12 +206,12 @@ const std::string kEarlierProgram = "' an earlier program\r\nSCREEN 9\r\n";
 // The memory image a save of the whole drawing of `page` writes.
 std::string ImageFileOf(const Page& page) {
   std::vector<std::uint8_t> pixels;
-  for (int y = kWindowTop; y <= kWindowBottom; ++y) {
-    for (int x = kWindowLeft; x <= kWindowRight; ++x) pixels.push_back(page.At(x, y));
+  for (int y = kImageTop; y <= kImageBottom; ++y) {
+    for (int x = kImageLeft; x <= kImageRight; ++x) pixels.push_back(page.At(x, y));
   }
-  const ImageArray image = PackImage(kCells, kCellRows, pixels);
+  const ImageArray image = PackImage(kTabletColumns, kTabletRows, pixels);
   std::vector<std::uint8_t> data;
-  for (int i = 0; i < ImageArrayBytes(kCells, kCellRows); ++i) data.push_back(ImageByte(image, i));
+  for (int i = 0; i < ImageArrayBytes(kTabletColumns, kTabletRows); ++i) data.push_back(ImageByte(image, i));
   data.resize(2 * data.size(), 0);
   return MemoryImageBytes(static_cast<int>(data.size()), data);
 }

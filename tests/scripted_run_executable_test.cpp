@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "editor/work_area.h"
 #include "platform/hosts/png_writer.h"
 #include "support/pixmason_process.h"
 #include "support/scratch_directory.h"
@@ -28,8 +29,6 @@ using test::ReadWholeFile;
 using test::RunPixmason;
 using test::RunProcess;
 using test::ScratchDirectory;
-
-constexpr int kGridLineColour = 7;
 
 TEST(ScriptedExecutable, ReportsEveryFieldInItsOwnLineAndReadsTheScriptFromStandardInput) {
   ScratchDirectory scratch("executable_report");
@@ -85,8 +84,8 @@ TEST(ScriptedExecutable, TheFinalShotIsTheLastGraphicsPageEvenAfterTextMode) {
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(run.report.at("exit"), "quit");
   ASSERT_TRUE(run.haveShot);
-  EXPECT_EQ(run.shot.At(0, 0), kGridLineColour);
-  EXPECT_EQ(run.shot.At(400, 300), kGridLineColour);
+  EXPECT_EQ(run.shot.At(0, 0), kGridColour);
+  EXPECT_EQ(run.shot.At(400, 300), kGridColour);
 }
 
 TEST(ScriptedExecutable, ScreenshotsHoldTheSixteenColourNumbersAsPaletteIndices) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/work_area.h"
 #include "support/key_script.h"
 #include "support/page_text.h"
 #include "support/pixmason_process.h"
@@ -37,10 +38,7 @@ constexpr char kTitle[] = "PIXEL MASONRY";
 constexpr int kPictureWidth = 640;  // the page fills a 4:3 picture of 640 x 480
 constexpr int kPictureHeight = 480;
 constexpr std::uint8_t kNoColour = 255;  // a window pixel that is no EGA colour
-constexpr int kImageWindowLeft = 426;
-constexpr int kImageWindowTop = 21;
-constexpr int kCellPitch = 10;
-constexpr auto kSettle = 20s;  // the most any step here may take
+constexpr auto kSettle = 20s;            // the most any step here may take
 
 constexpr std::uint8_t kPalette[kColourCount][3] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
@@ -294,7 +292,7 @@ class WindowTest : public testing::Test {
           if (!ReadPage(page)) return false;
           lastDifference_.clear();
           for (const auto& [column, row] : cells) {
-            if (page.At(kImageWindowLeft + column, kImageWindowTop + row) != colour) {
+            if (page.At(kImageLeft + column, kImageTop + row) != colour) {
               lastDifference_ += " (" + std::to_string(column) + "," + std::to_string(row) + ")";
             }
           }
@@ -404,8 +402,8 @@ TEST_F(WindowTest, MouseClickAndDragPaintTheCellsOfTheScriptedRun) {
   // pointer never covers.
   auto cellShown = [&](const Point& point) {
     Page wanted = expected;
-    const int x = kImageWindowLeft + point.x / kCellPitch;
-    const int y = kImageWindowTop + point.y / kCellPitch;
+    const int x = kImageLeft + point.x / kTabletCellPitch;
+    const int y = kImageTop + point.y / kTabletCellPitch;
     return WaitForPage(wanted, {x, y, x, y});
   };
   PointAt(drag[0].x, drag[0].y);
@@ -462,8 +460,8 @@ TEST_F(WindowTest, AFastDragPaintsEveryCellItCrosses) {
     for (int i = 0; i < stroke.reports; ++i) {
       const int x = stroke.fromX + i * stroke.stepX, y = stroke.fromY + i * stroke.stepY;
       drag += " sleep 0.008 " + MoveTo(area, x, y);
-      if (crossed.empty() || crossed.back() != std::pair{x / kCellPitch, y / kCellPitch}) {
-        crossed.emplace_back(x / kCellPitch, y / kCellPitch);
+      if (crossed.empty() || crossed.back() != std::pair{x / kTabletCellPitch, y / kTabletCellPitch}) {
+        crossed.emplace_back(x / kTabletCellPitch, y / kTabletCellPitch);
       }
     }
     Xdotool(drag + " mouseup 1");
@@ -482,7 +480,7 @@ TEST_F(WindowTest, APressThenAQuickMovePaintsThePressedCell) {
   for (const auto& press : presses) {
     Xdotool(MoveTo(area, press.pressX, press.pressY) + " mousedown 1 sleep 0.02 " +
             MoveTo(area, press.moveX, press.moveY) + " sleep 0.05 mouseup 1");
-    EXPECT_TRUE(WaitForCells({{press.pressX / kCellPitch, press.pressY / kCellPitch}}, 12))
+    EXPECT_TRUE(WaitForCells({{press.pressX / kTabletCellPitch, press.pressY / kTabletCellPitch}}, 12))
         << "the pressed cell" << lastDifference_;
   }
 }

@@ -12,17 +12,12 @@
 #include <vector>
 
 #include "editor/editor_state.h"
+#include "editor/work_area.h"
 #include "files/formats/image_array.h"
 #include "platform/screen.h"
 
 namespace pm::test {
 
-constexpr int kCellPitch = 10;
-constexpr int kCells = 40, kCellRows = 30;
-constexpr int kTabletRightLine = 400, kTabletBottomLine = 300;
-constexpr int kLastCursorX = 391, kLastCursorY = 291;
-constexpr int kGridLineColour = 7;
-constexpr int kWindowLeft = 426, kWindowTop = 21, kWindowRight = 465, kWindowBottom = 50;
 constexpr int kUnsetCropStart = 999, kUnsetCropEnd = 0;
 
 // The colour of pixel (x, y) of an ImageArray: bit 7 - x % 8 of plane p's
@@ -44,9 +39,9 @@ inline std::string CheckEditingScreen(const Editor& editor) {
   const Screen& screen = editor.pc.screen();
   std::ostringstream fault;
   const auto stepOnGrid = [](int value, int last) {
-    return value >= 1 && value <= last && (value - 1) % kCellPitch == 0;
+    return value >= 1 && value <= last && (value - 1) % kTabletCellPitch == 0;
   };
-  if (!stepOnGrid(s.cursorX, kLastCursorX) || !stepOnGrid(s.cursorY, kLastCursorY)) {
+  if (!stepOnGrid(s.cursorX, kLastCellX) || !stepOnGrid(s.cursorY, kLastCellY)) {
     fault << "cursor at (" << s.cursorX << ", " << s.cursorY << ")";
     return fault.str();
   }
@@ -57,8 +52,8 @@ inline std::string CheckEditingScreen(const Editor& editor) {
   if (s.imageSaved != 0 && s.imageSaved != 1) return "imageSaved " + std::to_string(s.imageSaved);
   const bool unset = s.cropTop == kUnsetCropStart && s.cropBottom == kUnsetCropEnd && s.cropLeft == kUnsetCropStart &&
                      s.cropRight == kUnsetCropEnd;
-  const bool inside = kWindowLeft <= s.cropLeft && s.cropLeft <= s.cropRight && s.cropRight <= kWindowRight &&
-                      kWindowTop <= s.cropTop && s.cropTop <= s.cropBottom && s.cropBottom <= kWindowBottom;
+  const bool inside = kImageLeft <= s.cropLeft && s.cropLeft <= s.cropRight && s.cropRight <= kImageRight &&
+                      kImageTop <= s.cropTop && s.cropTop <= s.cropBottom && s.cropBottom <= kImageBottom;
   if (!unset && !inside) {
     fault << "crop fields top " << s.cropTop << " bottom " << s.cropBottom << " left " << s.cropLeft << " right "
           << s.cropRight;
@@ -75,14 +70,15 @@ inline std::string CheckEditingScreen(const Editor& editor) {
   const Page& page = screen.PageAt(0);
   const ImageArray& cursor = editor.sprites.cursorSprite;
   const int cursorWidth = ImageWidth(cursor), cursorHeight = ImageHeight(cursor);
-  std::uint8_t expected[kTabletRightLine + 1];
-  for (int y = 0; y <= kTabletBottomLine; ++y) {
-    if (y % kCellPitch == 0) {
-      std::memset(expected, kGridLineColour, sizeof expected);
+  std::uint8_t expected[kTabletRight + 1];
+  for (int y = 0; y <= kTabletBottom; ++y) {
+    if (y % kTabletCellPitch == 0) {
+      std::memset(expected, kGridColour, sizeof expected);
     } else {
-      for (int x = 0; x <= kTabletRightLine; ++x) {
-        expected[x] =
-            x % kCellPitch == 0 ? kGridLineColour : page.At(kWindowLeft + x / kCellPitch, kWindowTop + y / kCellPitch);
+      for (int x = 0; x <= kTabletRight; ++x) {
+        expected[x] = x % kTabletCellPitch == 0
+                          ? kGridColour
+                          : page.At(kImageLeft + x / kTabletCellPitch, kImageTop + y / kTabletCellPitch);
       }
     }
     if (y >= s.cursorY && y < s.cursorY + cursorHeight) {
@@ -92,10 +88,11 @@ inline std::string CheckEditingScreen(const Editor& editor) {
     }
     const std::uint8_t* shown = &page.pixels[static_cast<std::size_t>(y) * kPageWidth];
     if (std::memcmp(shown, expected, sizeof expected) == 0) continue;
-    for (int x = 0; x <= kTabletRightLine; ++x) {
+    for (int x = 0; x <= kTabletRight; ++x) {
       if (shown[x] == expected[x]) continue;
       fault << "tablet pixel (" << x << ", " << y << ") is " << int{shown[x]} << ", expected " << int{expected[x]}
-            << (x % kCellPitch == 0 || y % kCellPitch == 0 ? " (grid line)" : " (the image window's pixel)");
+            << (x % kTabletCellPitch == 0 || y % kTabletCellPitch == 0 ? " (grid line)"
+                                                                       : " (the image window's pixel)");
       return fault.str();
     }
   }
@@ -115,7 +112,7 @@ inline std::string CheckImageFile(std::string_view bytes) {
     return "length word " + std::to_string(length) + " for " + std::to_string(bytes.size()) + " bytes";
   }
   const int width = WordAt(bytes, 7), height = WordAt(bytes, 9);
-  if (width < 1 || width > kCells || height < 1 || height > kCellRows) {
+  if (width < 1 || width > kTabletColumns || height < 1 || height > kTabletRows) {
     return "image of " + std::to_string(width) + " x " + std::to_string(height);
   }
   const int imageBytes = ImageArrayBytes(width, height);
@@ -186,7 +183,7 @@ inline std::string CheckSourceProgram(std::string_view bytes) {
   }
   if (words.size() < 5) return std::to_string(words.size()) + " words";
   const long width = words[0], height = words[1];
-  if (width < 1 || width > kCells || height < 1 || height > kCellRows) {
+  if (width < 1 || width > kTabletColumns || height < 1 || height > kTabletRows) {
     return "image of " + std::to_string(width) + " x " + std::to_string(height);
   }
   const auto n = static_cast<std::size_t>(ImageArrayElements(static_cast<int>(width), static_cast<int>(height)));
