@@ -4,15 +4,20 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
-if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang clang-tidy libclang-rt-14-dev xvfb xdotool libx11-6 python3 python3-pcbasic strace git file
-    dpkg-dev desktop-file-utils groff-base man-db shared-mime-info libglib2.0-bin)
-fi
-# Peers that scripts/measure-window.sh --peers measures beside the window;
-# no test needs them.
-if [[ "${1:-}" == "--measure" ]]; then
-  packages+=(xvfb python3 libx11-6 libxtst6 mtpaint dosbox time)
-fi
+# --test: what the test suite needs; --measure: the window measurements and
+# their peers; --docs: what remakes the README's pictures. Any number may be
+# given together.
+for need in "$@"; do
+  case "$need" in
+    --test) packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang clang-tidy libclang-rt-14-dev xvfb xdotool libx11-6 python3 python3-pcbasic strace git file
+    dpkg-dev desktop-file-utils groff-base man-db shared-mime-info libglib2.0-bin) ;;
+    # Peers that scripts/measure-window.sh --peers measures beside the
+    # window; no test needs them.
+    --measure) packages+=(xvfb python3 libx11-6 libxtst6 mtpaint dosbox time) ;;
+    --docs) packages+=(imagemagick python3 python3-pcbasic) ;;
+    *) echo "install-packages: unknown option $need (--test, --measure, --docs)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 if [[ ! -x "$build/pixmason" ]]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j6 --target pixmason
+  cmake --build "$build" -j"${PM_JOBS:-$(nproc)}" --target pixmason
 fi
 exec python3 - "$build/pixmason" <<'PY'
 import os, random, statistics, subprocess, sys, tempfile

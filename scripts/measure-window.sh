@@ -15,6 +15,6 @@ fi
 build=${1:-build}
 if [[ ! -x "$build/pixmason" ]]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j6 --target pixmason
+  cmake --build "$build" -j"${PM_JOBS:-$(nproc)}" --target pixmason
 fi
 exec python3 bench/peers/measure_window.py --pixmason "$build/pixmason" "${peers[@]}"
