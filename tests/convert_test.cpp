@@ -2,6 +2,7 @@
 // files they write against the editor's own saves and against PNG files made
 // and read with libpng, their errors and exit statuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -327,6 +328,8 @@ TEST(Convert, ErrorsAreOneLineNamingTheFileAndLeaveNothingBehind) {
   test::WritePng(dir + "/wide.png", EgaIndexedPng(641, 1, std::vector<std::uint8_t>(641, 1)));
   test::WriteWholeFile(dir + "/short.img", std::string("\xFD\x3C\x1F\0\0\x10\0\x01\0", 9));
   test::WriteWholeFile(dir + "/text.png", "not a picture\n");
+  ASSERT_EQ(mkfifo((dir + "/pipe.img").c_str(), 0600), 0);
+  fs::create_directory(dir + "/folder.png");
   const std::vector<std::string> before = FilesIn(dir);
   struct Case {
     std::vector<std::string> arguments;
@@ -335,6 +338,8 @@ TEST(Convert, ErrorsAreOneLineNamingTheFileAndLeaveNothingBehind) {
   } cases[] = {
       {{"missing.png", "OUT.img"}, 4, "missing.png: cannot be read: No such file or directory"},
       {{"text.png", "OUT.img"}, 4, "text.png: not a PNG file"},
+      {{"pipe.img", "OUT.png"}, 4, "pipe.img: is not a regular file"},
+      {{"folder.png", "OUT.img"}, 4, "folder.png: is not a regular file"},
       {{"short.img", "OUT.png"}, 4, "short.img: its header says 16 data bytes, the file holds 2"},
       {{"wide.png", "OUT.png"}, 4, "wide.png: a picture of 641 x 1 pixels, larger than 640 x 350"},
       {{"screen.png", "OUT.img"}, 4, "OUT.img: an array of 56002 words does not fit a memory image"},

@@ -13,14 +13,8 @@ constexpr std::string_view kUsageLine =
     "pixmason --help | pixmason --version";
 
 std::optional<int> ParseScale(std::string_view text) {
-  if (text.empty() || text.size() > 2) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < kSmallestScale || value > kLargestScale) return std::nullopt;
-  return value;
+  if (text.size() > 2) return std::nullopt;
+  return ParseWholeNumber(text, kSmallestScale, kLargestScale);
 }
 
 std::optional<DisplayKind> ParseDisplay(std::string_view text) {
@@ -37,6 +31,17 @@ CommandLineParse Failure(std::string error) {
 }
 
 }  // namespace
+
+std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
 
 CommandLineParse ParseCommandLine(std::span<const std::string_view> arguments) {
   for (std::string_view argument : arguments) {

@@ -2,6 +2,7 @@
 // and version.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ constexpr int kSmallestScale = 1, kLargestScale = 8;
 // --no-mouse and --display work for both, so the window can show the PC
 // without a mouse or refusing a display too.
 CommandLineParse ParseCommandLine(std::span<const std::string_view> arguments);
+
+// A whole number of at most five decimal digits from `low` to `high`, the
+// value of a numeric option; nothing for anything else.
+std::optional<int> ParseWholeNumber(std::string_view text, int low, int high);
 
 // The one line printed under a command-line error.
 std::string_view UsageLine();

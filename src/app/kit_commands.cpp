@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/command_line.h"
 #include "app/exit_status.h"
 #include "files/convert/palette_file.h"
 #include "files/convert/png_picture.h"
@@ -19,22 +20,11 @@ constexpr std::string_view kConvertUsage =
     "[--mask [COLOUR]] [--frames W,H]";
 constexpr std::string_view kPaletteUsage = "usage: pixmason palette FILE.gpl | FILE.pal";
 
-std::optional<int> WholeNumber(std::string_view text, int low, int high) {
-  if (text.empty() || text.size() > 5) return std::nullopt;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
-
 std::optional<FrameSize> ParseFrames(std::string_view text) {
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
-  const auto width = WholeNumber(text.substr(0, comma), 1, kLargestPictureWidth);
-  const auto height = WholeNumber(text.substr(comma + 1), 1, kLargestPictureHeight);
+  const auto width = ParseWholeNumber(text.substr(0, comma), 1, kLargestPictureWidth);
+  const auto height = ParseWholeNumber(text.substr(comma + 1), 1, kLargestPictureHeight);
   if (!width || !height) return std::nullopt;
   return FrameSize{*width, *height};
 }
@@ -89,7 +79,7 @@ ConvertCommandParse ParseConvertCommandLine(std::span<const std::string_view> ar
       }
       request.maskColour = 0;
       if (colour) {
-        const auto number = WholeNumber(*colour, 0, kColourCount - 1);
+        const auto number = ParseWholeNumber(*colour, 0, kColourCount - 1);
         if (!number) return Failure("--mask takes a colour number from 0 to 15, not " + std::string(*colour));
         request.maskColour = *number;
       }
@@ -108,7 +98,7 @@ ConvertCommandParse ParseConvertCommandLine(std::span<const std::string_view> ar
     }
     if (value.empty()) return Failure(name + " needs a value");
     if (option == "--scale") {
-      const auto scale = WholeNumber(value, 1, kLargestConvertScale);
+      const auto scale = ParseWholeNumber(value, 1, kLargestConvertScale);
       if (!scale) return Failure("--scale takes a whole number from 1 to 16, not " + std::string(value));
       request.scale = *scale;
     } else if (option == "--dialect") {
@@ -125,7 +115,7 @@ ConvertCommandParse ParseConvertCommandLine(std::span<const std::string_view> ar
       request.program.arrayName = std::string(value);
       request.programOptionsGiven = true;
     } else if (option == "--screen") {
-      const auto screen = WholeNumber(value, 7, 9);
+      const auto screen = ParseWholeNumber(value, 7, 9);
       if (!screen || *screen == 8) return Failure("--screen takes 7 or 9, not " + std::string(value));
       request.program.screenMode = *screen;
       request.programOptionsGiven = true;

@@ -120,36 +120,42 @@ std::optional<RecoveryDrawing> RecoveryStore::Read() const {
 }
 
 bool RecoveryStore::Write(const RecoveryDrawing& drawing, std::string& error) const {
-  const auto fail = [&error](const std::string& what) {
-    error = what + ": " + std::strerror(errno);
+  // The reason is taken where the call failed: the clean-up after it may
+  // change errno.
+  const auto fail = [&error](const std::string& what, int reason) {
+    error = what + ": " + std::strerror(reason);
     return false;
   };
-  if (!MakeDirectories(stateDirectory_)) return fail("cannot make " + stateDirectory_);
+  if (!MakeDirectories(stateDirectory_)) return fail("cannot make " + stateDirectory_, errno);
   const std::string text = Format(drawing, workingDirectoryPath_);
   const std::string temporary = copyPath_ + ".new-" + std::to_string(getpid());
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return fail("cannot create " + temporary);
+  if (fd < 0) return fail("cannot create " + temporary, errno);
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t written = write(fd, text.data() + done, text.size() - done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
+      // A write that takes nothing has found no room.
+      const int reason = written < 0 ? errno : ENOSPC;
       close(fd);
       unlink(temporary.c_str());
-      return fail("cannot write " + temporary);
+      return fail("cannot write " + temporary, reason);
     }
     done += static_cast<std::size_t>(written);
   }
   // Flushed before the rename: after a crash of the machine the copy is the
   // old one or the new one, never an empty file.
-  const bool flushed = fsync(fd) == 0;
-  if (close(fd) != 0 || !flushed) {
+  int reason = fsync(fd) == 0 ? 0 : errno;
+  if (close(fd) != 0 && reason == 0) reason = errno;
+  if (reason != 0) {
     unlink(temporary.c_str());
-    return fail("cannot flush " + temporary);
+    return fail("cannot flush " + temporary, reason);
   }
   if (rename(temporary.c_str(), copyPath_.c_str()) != 0) {
+    reason = errno;
     unlink(temporary.c_str());
-    return fail("cannot rename " + temporary);
+    return fail("cannot rename " + temporary, reason);
   }
   return true;
 }

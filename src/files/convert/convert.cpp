@@ -1,6 +1,7 @@
 #include "files/convert/convert.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +45,13 @@ std::optional<std::string> ReadInput(const std::string& path, std::string& bytes
   // O_NONBLOCK: a named pipe in the input's place must not wait for a writer.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
+  // Checked on the opened file, as a load checks it: a pipe or a device in
+  // the input's place is refused before anything is read from it.
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return std::string("is not a regular file");
+  }
   bytes.clear();
   char chunk[1 << 16];
   std::optional<std::string> problem;
