@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::BinaryRun;
+using test::ProcessOptions;
 using test::ProcessRun;
 using test::ReadWholeFile;
 using test::RunPixmason;
@@ -200,6 +201,24 @@ TEST(ScriptedExecutable, FilesItCannotReadOrWriteFailTheRun) {
   EXPECT_EQ(shot.exitStatus, 4);
   EXPECT_NE(shot.standardError.find("cannot write shot:no/folder/x.png (line 1)"), std::string::npos)
       << shot.standardError;
+}
+
+// With standard error a pipe nobody reads any more, the first message (a
+// save refused because a directory has the file's name) fails to be written
+// and the run goes on to its end, its report written.
+TEST(ScriptedExecutable, AStandardErrorNobodyReadsEndsNothing) {
+  ScratchDirectory scratch("executable_closed_stderr");
+  const std::string work = scratch.File("work");
+  fs::create_directories(work + "/CAT.img");
+  ProcessOptions options;
+  options.arguments = {"--headless", "--script", "-", "--report", scratch.File("report.txt")};
+  options.standardInput = "Space F10 F2 Esc \"A\" \"CAT\" Enter Esc F2 Down Esc";
+  options.directory = work;
+  options.standardErrorClosed = true;
+  const ProcessRun run = RunProcess(options);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(ReadWholeFile(scratch.File("report.txt")).find("currentColour: 1\n"), std::string::npos)
+      << "the run did not reach its end";
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 // and exit status 4 before anything opens.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "editor/work_area.h"
 #include "support/key_script.h"
 #include "support/page_checks.h"
+#include "support/page_text.h"
 #include "support/pixmason_process.h"
 #include "support/png_files.h"
 #include "support/scratch_directory.h"
@@ -94,6 +96,31 @@ TEST(OpenFile, SmallerPicturesStandInTheTopLeftCorner) {
     EXPECT_EQ(run.report["cropLeft"], "999");
     EXPECT_EQ(run.report["cropRight"], "0");
   }
+}
+
+// The editor works in FILE's directory, as if started there: a save of
+// FILE's name replaces FILE, not a file of that name where the program was
+// started, and the load list is FILE's directory's.
+TEST(OpenFile, WorksInTheFilesOwnDirectory) {
+  test::ScratchDirectory scratch("open_file_directory");
+  const std::string game = scratch.File("game"), work = scratch.File("work");
+  std::filesystem::create_directories(game);
+  std::filesystem::create_directories(work);
+  ASSERT_EQ(test::RunPixmason(KeyScript().Paint({{0, 0, 4}}).Save({}, "A", "HERO").Text(), "", game).exitStatus, 0);
+  const std::string before = test::ReadWholeFile(game + "/HERO.img");
+  test::WriteWholeFile(work + "/HERO.img", "an unrelated file");
+
+  KeyScript keys(4);
+  keys.Paint({{1, 0, 2}}).Save({}, "A", "HERO").Key("F10").Key("F3").Key("shot:" + scratch.File("list.png"));
+  const test::BinaryRun run = test::RunPixmason(keys.Text(), "../game/HERO.img", work);
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(test::ReadWholeFile(work + "/HERO.img"), "an unrelated file");
+  const std::string after = test::ReadWholeFile(game + "/HERO.img");
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_NE(after, before) << "FILE was not saved over";
+  EXPECT_EQ(test::ReadCells(test::ReadShot(scratch.File("list.png")), 6, 63, 12, 11), "HERO.img    ");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work), std::filesystem::directory_iterator{}), 1)
+      << "something besides the unrelated file was written where the program started";
 }
 
 TEST(OpenFile, AFileThatCannotBeUsedIsOneLineAndNothingOpens) {

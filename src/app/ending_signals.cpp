@@ -35,6 +35,9 @@ void InstallEndingSignals() {
   action.sa_flags = SA_RESTART;
   for (const int signal : kEndingSignals) sigaction(signal, &action, nullptr);
   std::signal(SIGXFSZ, SIG_IGN);
+  // Standard error may be a pipe whose reader has gone (pixmason 2>&1 | less,
+  // then less quit): a message written there fails, and must not end the run.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 int EndingSignal() { return received; }

@@ -5,12 +5,13 @@
 // waits, and the program ends at its next input read, the way a closed
 // window ends it, keeping a recovery copy of unsaved changes. SIGXFSZ is
 // ignored, so a file-size limit fails a write ("Disk full") instead of
-// killing the program.
+// killing the program, and so is SIGPIPE, so a message to a standard error
+// nobody reads any more fails quietly instead of ending the run.
 #pragma once
 
 namespace pm {
 
-// Installs the handlers and ignores SIGXFSZ, for the whole process. Call once
+// Installs the handlers and ignores SIGXFSZ and SIGPIPE, for the whole process. Call once
 // at start-up, before any thread is started.
 void InstallEndingSignals();
 

@@ -24,12 +24,17 @@ int main(int argc, char** argv) {
   // The kit's commands take their own arguments and open no window.
   if (!arguments.empty() && arguments[0] == "convert") return pm::RunConvertCommand(std::span(arguments).subspan(1));
   if (!arguments.empty() && arguments[0] == "palette") return pm::RunPaletteCommand(std::span(arguments).subspan(1));
-  const pm::CommandLineParse parse = pm::ParseCommandLine(arguments);
+  pm::CommandLineParse parse = pm::ParseCommandLine(arguments);
   if (!parse.ok) {
     std::cerr << "pixmason: " << parse.error << "\n" << pm::UsageLine() << "\n";
     return pm::exit_status::kBadInput;
   }
-  const pm::CommandLine& commandLine = parse.commandLine;
+  pm::CommandLine& commandLine = parse.commandLine;
+  // pixmason FILE works where FILE lives, as if started there: the load list,
+  // the saves, the clean-up of a killed save and the recovery copy all use
+  // FILE's directory, so a save of FILE's name replaces FILE itself and no
+  // unrelated file of the directory the program was started in.
+  if (!commandLine.openPath.empty()) commandLine.machine.directory = pm::DirectoryOfFile(commandLine.openPath);
   // A file to start with is read before any window opens, so a file that
   // cannot be used is one line on the terminal and no window at all.
   pm::ImageArray startImage;

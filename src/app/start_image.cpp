@@ -19,4 +19,12 @@ std::optional<ImageArray> ReadStartImage(const std::string& path, std::string& e
   return PackImage(picture.width, picture.height, picture.colours);
 }
 
+std::string DirectoryOfFile(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  // "dir//HERO.img" names dir, "/HERO.img" the root.
+  while (slash > 0 && path[slash - 1] == '/') --slash;
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace pm

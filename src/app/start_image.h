@@ -14,4 +14,8 @@ namespace pm {
 // `error` naming the file and the problem.
 std::optional<ImageArray> ReadStartImage(const std::string& path, std::string& error);
 
+// The directory the editor works in when started with `path`: the path's
+// directory part ("." for a bare name, "/" for a file at the root).
+std::string DirectoryOfFile(const std::string& path);
+
 }  // namespace pm

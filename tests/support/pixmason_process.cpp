@@ -86,7 +86,13 @@ ProcessRun RunProcess(const ProcessOptions& options) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int closedPipe[2] = {-1, -1};
+  if (options.standardErrorClosed && pipe2(closedPipe, O_CLOEXEC) == 0) {
+    close(closedPipe[0]);
+    posix_spawn_file_actions_adddup2(&actions, closedPipe[1], STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -100,6 +106,7 @@ ProcessRun RunProcess(const ProcessOptions& options) {
   const int spawned = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  if (closedPipe[1] >= 0) close(closedPipe[1]);
   if (spawned != 0) {
     ADD_FAILURE() << "could not start " << argv[0] << ": " << std::strerror(spawned);
     return run;
@@ -110,7 +117,7 @@ ProcessRun RunProcess(const ProcessOptions& options) {
   if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.exitStatus = 128 + WTERMSIG(status);
   run.standardOutput = ReadWholeFile(output);
-  run.standardError = ReadWholeFile(errors);
+  if (!options.standardErrorClosed) run.standardError = ReadWholeFile(errors);
   return run;
 }
 

@@ -54,6 +54,10 @@ struct ProcessOptions {
   std::vector<std::string> wrapper;
   // The executable to run; empty for the one this build made.
   std::string executable;
+  // Standard error a pipe whose reader has already gone, as after
+  // `pixmason 2>&1 | less` and quitting less: every write to it fails with
+  // EPIPE. standardError is then empty.
+  bool standardErrorClosed = false;
 };
 ProcessRun RunProcess(const ProcessOptions& options);
 
