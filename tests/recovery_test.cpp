@@ -84,7 +84,7 @@ const std::string kDrawTwoCells = "F2 Down Esc Space Right Space Left ";
 
 RecoveryDrawing TwoCells() {
   RecoveryDrawing drawing;
-  drawing.pixels[0] = drawing.pixels[1] = 1;
+  drawing.drawing.pixels[0] = drawing.drawing.pixels[1] = 1;
   drawing.currentColour = 1;
   return drawing;
 }
@@ -96,9 +96,9 @@ TEST(Recovery, WhatEachEndingLeavesBehind) {
     std::optional<RecoveryDrawing> kept;  // the copy afterwards, or none
   };
   RecoveryDrawing onBlue = TwoCells();
-  onBlue.backgroundColour = 1;
+  onBlue.drawing.background = 1;
   onBlue.currentColour = 1;
-  for (std::uint8_t& pixel : onBlue.pixels) pixel = 1;
+  for (std::uint8_t& pixel : onBlue.drawing.pixels) pixel = 1;
   const Case cases[] = {
       {"the script ends with the drawing unsaved", kDrawTwoCells, TwoCells()},
       {"saved, then the script ends", kDrawTwoCells + "F10 F2 Esc \"A\" \"CAT\" Enter", std::nullopt},
@@ -106,7 +106,7 @@ TEST(Recovery, WhatEachEndingLeavesBehind) {
        kDrawTwoCells + "F10 F2 Esc \"A\" \"CAT\" Enter Esc Right Right Space",
        [] {
          RecoveryDrawing drawing = TwoCells();
-         drawing.pixels[2] = 1;
+         drawing.drawing.pixels[2] = 1;
          return drawing;
        }()},
       {"quit, leaving the unsaved drawing", kDrawTwoCells + "F10 F4 \"Y\"", std::nullopt},

@@ -118,7 +118,7 @@ const char* kTwoCells = "F2 Down Escape space Right space";
 
 RecoveryDrawing TwoCells() {
   RecoveryDrawing drawing;
-  drawing.pixels[0] = drawing.pixels[1] = 1;
+  drawing.drawing.pixels[0] = drawing.drawing.pixels[1] = 1;
   drawing.currentColour = 1;
   return drawing;
 }
@@ -180,7 +180,7 @@ TEST_F(WindowSignalTest, ASigkillASecondAfterTheLastChangeLosesNothing) {
   kill(editor_->Pid(), SIGKILL);
   ASSERT_TRUE(editor_->WaitForExit(kSettle));
   RecoveryDrawing expected;
-  expected.pixels[0] = expected.pixels[1] = expected.pixels[2] = 1;
+  expected.drawing.pixels[0] = expected.drawing.pixels[1] = expected.drawing.pixels[2] = 1;
   expected.currentColour = 1;
   EXPECT_EQ(Kept(), expected);
 }

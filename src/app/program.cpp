@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "app/ending_signals.h"
+#include "editor/drawing_steps.h"
 #include "editor/main_loop.h"
 #include "editor/panels.h"
 #include "editor/work_area.h"
-#include "files/dialogs/load_image.h"
 #include "files/dialogs/save_exit_menu.h"
 #include "files/formats/safe_file_write.h"
 #include "mouse/mouse_mode.h"
@@ -25,19 +25,12 @@ constexpr std::string_view kRestoreQuestion = "An unsaved Image was kept from a 
 
 // The kept drawing becomes the drawing: the image window and the tablet,
 // the two colours and the current-colour box, and it counts as unsaved.
-void RestoreDrawing(Editor& editor, const RecoveryDrawing& drawing) {
-  Screen& screen = editor.pc.screen();
+void RestoreDrawing(Editor& editor, const RecoveryDrawing& kept) {
   EditorState& state = editor.state;
   ToggleCursor(editor);
-  for (int y = 0; y < kRecoveryHeight; ++y) {
-    for (int x = 0; x < kRecoveryWidth; ++x) {
-      screen.SetPixel(kImageLeft + x, kImageTop + y, drawing.pixels[y * kRecoveryWidth + x]);
-    }
-  }
-  state.currentColour = drawing.currentColour;
-  state.backgroundColour = drawing.backgroundColour;
-  screen.FillBox(kColourBoxLeft, kColourBoxTop, kColourBoxRight, kColourBoxBottom, state.currentColour);
-  RebuildTablet(editor);
+  ShowDrawing(editor, kept.drawing);
+  state.currentColour = kept.currentColour;
+  editor.pc.screen().FillBox(kColourBoxLeft, kColourBoxTop, kColourBoxRight, kColourBoxBottom, state.currentColour);
   state.imageSaved = 0;
   ToggleCursor(editor);
 }

@@ -57,9 +57,9 @@ std::string Format(const RecoveryDrawing& drawing, const std::string& workingDir
   std::string text(kFirstLine);
   text += "\ndirectory " + workingDirectoryPath + "\n";
   text += "currentColour " + std::to_string(drawing.currentColour) + "\n";
-  text += "backgroundColour " + std::to_string(drawing.backgroundColour) + "\n";
-  for (int y = 0; y < kRecoveryHeight; ++y) {
-    for (int x = 0; x < kRecoveryWidth; ++x) text += kHexDigits[drawing.pixels[y * kRecoveryWidth + x] & 0x0F];
+  text += "backgroundColour " + std::to_string(drawing.drawing.background) + "\n";
+  for (int y = 0; y < kDrawingHeight; ++y) {
+    for (int x = 0; x < kDrawingWidth; ++x) text += kHexDigits[drawing.drawing.At(x, y) & 0x0F];
     text += '\n';
   }
   return text;
@@ -104,16 +104,16 @@ std::optional<RecoveryDrawing> RecoveryStore::Read() const {
   if (!std::getline(file, line) || line != "directory " + workingDirectoryPath_) return std::nullopt;
   RecoveryDrawing drawing;
   if (!ReadColour(file, "currentColour", drawing.currentColour) ||
-      !ReadColour(file, "backgroundColour", drawing.backgroundColour)) {
+      !ReadColour(file, "backgroundColour", drawing.drawing.background)) {
     return std::nullopt;
   }
-  for (int y = 0; y < kRecoveryHeight; ++y) {
+  for (int y = 0; y < kDrawingHeight; ++y) {
     std::string row;
-    if (!(file >> row) || row.size() != static_cast<std::size_t>(kRecoveryWidth)) return std::nullopt;
-    for (int x = 0; x < kRecoveryWidth; ++x) {
+    if (!(file >> row) || row.size() != static_cast<std::size_t>(kDrawingWidth)) return std::nullopt;
+    for (int x = 0; x < kDrawingWidth; ++x) {
       const char* digit = std::strchr(kHexDigits, row[x]);
       if (digit == nullptr || row[x] == '\0') return std::nullopt;
-      drawing.pixels[y * kRecoveryWidth + x] = static_cast<std::uint8_t>(digit - kHexDigits);
+      drawing.drawing.Set(x, y, static_cast<int>(digit - kHexDigits));
     }
   }
   return drawing;

@@ -1,24 +1,21 @@
 // The recovery copy: what a drawing with unsaved changes leaves behind when
 // the program is killed, a signal ends it or the machine goes down, so the
 // next start in the same directory can offer it back. It holds the drawing
-// itself (the 40 x 30 image window, from which the tablet is rebuilt) and
-// the current and background colours. One copy per working directory, in
+// itself (the image window's Drawing, from which the tablet is rebuilt, with
+// its background colour) and the current colour. One copy per working directory, in
 // the state directory, replaced atomically.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "files/formats/drawing.h"
+
 namespace pm {
 
-constexpr int kRecoveryWidth = 40, kRecoveryHeight = 30;
-
 struct RecoveryDrawing {
-  std::array<std::uint8_t, kRecoveryWidth * kRecoveryHeight> pixels{};  // row by row, colours 0..15
+  Drawing drawing;  // with its background colour
   int currentColour = 0;
-  int backgroundColour = 0;
   bool operator==(const RecoveryDrawing&) const = default;
 };
 

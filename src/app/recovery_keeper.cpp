@@ -1,7 +1,7 @@
 #include "app/recovery_keeper.h"
 
 #include "app/ending_signals.h"
-#include "editor/work_area.h"
+#include "editor/drawing_steps.h"
 
 namespace pm {
 
@@ -11,18 +11,8 @@ void RecoveryKeeper::Follow(const Editor& editor) {
 }
 
 RecoveryDrawing RecoveryKeeper::Capture() const {
-  // The drawing lives in the image window of the editing page, page 0,
-  // whichever page is shown (the preview shows page 1).
-  const Page& page = editor_->pc.screen().PageAt(0);
-  RecoveryDrawing drawing;
-  for (int y = 0; y < kRecoveryHeight; ++y) {
-    for (int x = 0; x < kRecoveryWidth; ++x) {
-      drawing.pixels[y * kRecoveryWidth + x] = page.At(kImageLeft + x, kImageTop + y);
-    }
-  }
-  drawing.currentColour = editor_->state.currentColour;
-  drawing.backgroundColour = editor_->state.backgroundColour;
-  return drawing;
+  // From the editing page whichever page is shown (the preview shows page 1).
+  return RecoveryDrawing{ReadDrawing(*editor_), editor_->state.currentColour};
 }
 
 void RecoveryKeeper::Write(const RecoveryDrawing& drawing) {

@@ -1,7 +1,7 @@
 #include "app/start_image.h"
 
 #include "files/convert/convert.h"
-#include "files/formats/memory_image_file.h"
+#include "files/formats/drawing.h"
 
 namespace pm {
 
@@ -11,9 +11,10 @@ std::optional<ImageArray> ReadStartImage(const std::string& path, std::string& e
     error = "pixmason: " + path + ": " + *problem;
     return std::nullopt;
   }
-  if (picture.width > kMaxLoadImageWidth || picture.height > kMaxLoadImageHeight) {
+  if (!FitsDrawing(picture.width, picture.height)) {
     error = "pixmason: " + path + ": a picture of " + std::to_string(picture.width) + " x " +
-            std::to_string(picture.height) + " pixels does not fit the 40 x 30 image window";
+            std::to_string(picture.height) + " pixels does not fit the " + std::to_string(kDrawingWidth) + " x " +
+            std::to_string(kDrawingHeight) + " image window";
     return std::nullopt;
   }
   return PackImage(picture.width, picture.height, picture.colours);

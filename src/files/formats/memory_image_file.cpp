@@ -10,6 +10,7 @@
 #include <limits>
 #include <string_view>
 
+#include "files/formats/drawing.h"
 #include "files/formats/safe_file_write.h"
 #include "platform/fatal_error.h"
 
@@ -155,7 +156,7 @@ FileResult CheckImageFits(std::span<const std::int16_t> image, int dataBytes) {
   const int width = static_cast<std::uint16_t>(image[0]);
   const int height = static_cast<std::uint16_t>(image[1]);
   const std::string size = std::to_string(width) + " x " + std::to_string(height);
-  if (width == 0 || width > kMaxLoadImageWidth || height == 0 || height > kMaxLoadImageHeight) {
+  if (!FitsDrawing(width, height)) {
     return FileError{kBadFileMode, "image of " + size + " does not fit the image window"};
   }
   const int needed = ImageArrayBytes(width, height);

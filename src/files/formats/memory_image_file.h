@@ -47,15 +47,10 @@ FileResult LoadMemoryImage(const WorkingDirectory& directory, const std::string&
 FileResult LoadMemoryImage(const WorkingDirectory& directory, const std::string& fileName,
                            std::span<std::int16_t> buffer, int& dataBytes);
 
-// The largest image a load accepts: the image window's size. No save can
-// produce a larger one.
-constexpr int kMaxLoadImageWidth = 40;
-constexpr int kMaxLoadImageHeight = 30;
-
 // Whether the ImageArray at element 0 of `image`, loaded from a file of
-// `dataBytes` data bytes, can be drawn: "Bad file mode" when its width is 0
-// or over 40, its height 0 or over 30, or its rows need more bytes than the
-// file held (or than `image` holds). Empty when it fits.
+// `dataBytes` data bytes, can be drawn: "Bad file mode" when it does not fit
+// a Drawing (FitsDrawing: no save can produce a larger one), or its rows need
+// more bytes than the file held (or than `image` holds). Empty when it fits.
 FileResult CheckImageFits(std::span<const std::int16_t> image, int dataBytes);
 
 }  // namespace pm
