@@ -24,10 +24,10 @@
 #include "app/program.h"
 #include "app/scripted_session.h"
 #include "editor/work_area.h"
+#include "platform/forwarding_host.h"
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
 #include "support/editor_invariants.h"
-#include "support/forwarding_host.h"
 #include "support/image_files.h"
 #include "support/key_script.h"
 #include "support/page_checks.h"
@@ -121,6 +121,10 @@ class TriggeringHost final : public ForwardingHost {
   void ReadKeyInput(HostPort& pc) override {
     Check(pc);
     ForwardingHost::ReadKeyInput(pc);
+  }
+  void ReadPointerInput(HostPort& pc) override {
+    Check(pc);
+    ForwardingHost::ReadPointerInput(pc);
   }
 
  private:

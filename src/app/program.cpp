@@ -35,37 +35,23 @@ void RestoreDrawing(Editor& editor, const RecoveryDrawing& kept) {
   ToggleCursor(editor);
 }
 
-// The screens of the run, with the start-up offer of a kept drawing before
-// the main loop: Y restores it, N discards it. Either way the copy follows
-// the drawing from then on.
-class RecoveringSubScreens final : public SubScreens {
- public:
-  RecoveringSubScreens(SubScreens& screens, RecoveryKeeper& keeper) : screens_(screens), keeper_(keeper) {}
-  void MouseDrawingMode(Editor& editor) override { screens_.MouseDrawingMode(editor); }
-  void UtilitiesMenu(Editor& editor) override { screens_.UtilitiesMenu(editor); }
-  void SaveExitMenu(Editor& editor) override { screens_.SaveExitMenu(editor); }
-  void BeforeMainLoop(Editor& editor) override {
-    if (const std::optional<RecoveryStore>& store = keeper_.Store()) {
-      if (const std::optional<RecoveryDrawing> kept = store->Read()) {
-        Screen& screen = editor.pc.screen();
-        ShowMessage(screen, kRestoreQuestion);
-        const char answer = WaitForYesNo(editor.pc);
-        BlankMessageLine(screen);
-        if (answer == 'Y') {
-          RestoreDrawing(editor, *kept);
-        } else {
-          store->Remove();
-        }
-      }
-    }
-    keeper_.Follow(editor);
-    screens_.BeforeMainLoop(editor);
+// The last step of start-up, once the start screen is drawn and before the
+// main loop reads its first key: a drawing kept from an earlier run is
+// offered, Y restores it, N discards it.
+void OfferKeptDrawing(Editor& editor, const std::optional<RecoveryStore>& store) {
+  if (!store) return;
+  const std::optional<RecoveryDrawing> kept = store->Read();
+  if (!kept) return;
+  Screen& screen = editor.pc.screen();
+  ShowMessage(screen, kRestoreQuestion);
+  const char answer = WaitForYesNo(editor.pc);
+  BlankMessageLine(screen);
+  if (answer == 'Y') {
+    RestoreDrawing(editor, *kept);
+  } else {
+    store->Remove();
   }
-
- private:
-  SubScreens& screens_;
-  RecoveryKeeper& keeper_;
-};
+}
 
 }  // namespace
 
@@ -90,13 +76,20 @@ ProgramResult ProgramRun::Run(SubScreens& subScreens, const MainLoopObserver& on
   // A save that was killed part way left its temporary file behind; nothing
   // else would ever remove it.
   RemoveStaleTemporaries(machine.currentDirectory());
-  RecoveringSubScreens screens(subScreens, keeper);
   // The system's fatal error ends the run here and nowhere else: whatever
   // screen raised it, the report replaces the drawing and the program ends.
   try {
-    const EditorExit exit = RunEditor(editor, screens, onMainLoopPass);
-    result.exit = exit == EditorExit::Refused ? ProgramExit::Refused : ProgramExit::Quit;
-    if (exit == EditorExit::Quit) keeper.Discard();
+    if (StartEditor(editor)) {
+      OfferKeptDrawing(editor, keeper.Store());
+      // Only now, so a copy waiting to be offered is never replaced or
+      // removed before the user was asked.
+      keeper.Follow(editor);
+      RunMainLoop(editor, subScreens, onMainLoopPass);
+      result.exit = ProgramExit::Quit;
+      keeper.Discard();
+    } else {
+      result.exit = ProgramExit::Refused;
+    }
   } catch (const FatalError& error) {
     // Like a crash, a fatal error keeps what was not saved, before the
     // report covers the screen.

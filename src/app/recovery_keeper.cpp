@@ -23,24 +23,24 @@ void RecoveryKeeper::Write(const RecoveryDrawing& drawing) {
     reportedFailure_ = false;
   } else if (!reportedFailure_) {
     // Once, not at every read: the next change tries again.
-    inner_.WriteConsole("pixmason: cannot keep the recovery copy: " + error + "\n");
+    WriteConsole("pixmason: cannot keep the recovery copy: " + error + "\n");
     reportedFailure_ = true;
   }
-  lastWriteMs_ = inner_.NowMs();
+  lastWriteMs_ = NowMs();
   pendingDeadlineMs_.reset();
 }
 
 void RecoveryKeeper::BeforeRead(bool writePendingNow) {
   if (watchSignals_ && EndingSignal() != 0) throw RunEnded{RunEnded::Reason::Interrupted};
   if (editor_ == nullptr || !store_) return;
-  const std::uint64_t now = inner_.NowMs();
+  const std::uint64_t now = NowMs();
   const EditorState& state = editor_->state;
   // Nothing drawn and no field changed since the last look: nothing to
   // compare, which keeps the many reads of a polling loop cheap.
   const Probe probe{editor_->pc.screen().Version(), state.imageSaved, state.currentColour, state.backgroundColour};
   const bool due = pendingDeadlineMs_ && (writePendingNow || now >= *pendingDeadlineMs_);
   if (looked_ && probe == lastProbe_ && !due) {
-    if (pendingDeadlineMs_) inner_.WakeBy(*pendingDeadlineMs_);
+    if (pendingDeadlineMs_) WakeBy(*pendingDeadlineMs_);
     return;
   }
   looked_ = true;
@@ -63,28 +63,28 @@ void RecoveryKeeper::BeforeRead(bool writePendingNow) {
   // Written a moment ago: this change waits, but no longer than the
   // interval, however long the host would sleep otherwise.
   pendingDeadlineMs_ = lastWriteMs_ + writeIntervalMs_;
-  inner_.WakeBy(*pendingDeadlineMs_);
+  WakeBy(*pendingDeadlineMs_);
 }
 
 void RecoveryKeeper::ReadInput(HostPort& pc) {
   BeforeRead(false);
-  inner_.ReadInput(pc);
+  ForwardingHost::ReadInput(pc);
 }
 
 void RecoveryKeeper::ReadKeyInput(HostPort& pc) {
   BeforeRead(false);
-  inner_.ReadKeyInput(pc);
+  ForwardingHost::ReadKeyInput(pc);
 }
 
 void RecoveryKeeper::ReadPointerInput(HostPort& pc) {
   BeforeRead(false);
-  inner_.ReadPointerInput(pc);
+  ForwardingHost::ReadPointerInput(pc);
 }
 
 void RecoveryKeeper::Wait(HostPort& pc, std::uint64_t deadlineMs) {
   // Nothing is drawn during a pause, so what is pending is written first.
   BeforeRead(true);
-  inner_.Wait(pc, deadlineMs);
+  ForwardingHost::Wait(pc, deadlineMs);
   if (watchSignals_ && EndingSignal() != 0) throw RunEnded{RunEnded::Reason::Interrupted};
 }
 

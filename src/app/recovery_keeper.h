@@ -9,17 +9,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "app/recovery_copy.h"
 #include "editor/editor_state.h"
+#include "platform/forwarding_host.h"
 #include "platform/host.h"
 
 namespace pm {
 
-class RecoveryKeeper final : public Host {
+class RecoveryKeeper final : public ForwardingHost {
  public:
-  explicit RecoveryKeeper(Host& inner) : inner_(inner) {}
+  explicit RecoveryKeeper(Host& inner) : ForwardingHost(inner) {}
 
   // Where copies go; without a store none are kept.
   void SetStore(std::optional<RecoveryStore> store) { store_ = std::move(store); }
@@ -46,16 +46,12 @@ class RecoveryKeeper final : public Host {
 
   // Host: every input read first checks for an ending signal and for a
   // change to keep; a change not yet written is a deadline that the host's
-  // wait must not sleep past (WakeBy), and a Pause writes it first.
+  // wait must not sleep past (WakeBy), and a Pause writes it first. The
+  // other calls go to the host unchanged.
   void ReadInput(HostPort& pc) override;
   void ReadKeyInput(HostPort& pc) override;
   void ReadPointerInput(HostPort& pc) override;
   void Wait(HostPort& pc, std::uint64_t deadlineMs) override;
-  std::uint64_t NowMs() const override { return inner_.NowMs(); }
-  void Bell() override { inner_.Bell(); }
-  void Flush(HostPort& pc) override { inner_.Flush(pc); }
-  void WriteConsole(std::string_view text) override { inner_.WriteConsole(text); }
-  void WakeBy(std::uint64_t deadlineMs) override { inner_.WakeBy(deadlineMs); }
 
   // The shortest time between two writes of the copy (host milliseconds),
   // for a host whose clock is real time. A host that may block without a
@@ -69,7 +65,6 @@ class RecoveryKeeper final : public Host {
   RecoveryDrawing Capture() const;
   void Write(const RecoveryDrawing& drawing);
 
-  Host& inner_;
   std::optional<RecoveryStore> store_;
   const Editor* editor_ = nullptr;
   bool watchSignals_ = false;

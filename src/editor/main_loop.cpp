@@ -184,7 +184,7 @@ void ToggleCursor(Editor& editor) {
   editor.pc.screen().PutImage(editor.state.cursorX, editor.state.cursorY, editor.sprites.cursorSprite, PutAction::Xor);
 }
 
-EditorExit RunEditor(Editor& editor, SubScreens& subScreens, const MainLoopObserver& onMainLoopPass) {
+bool StartEditor(Editor& editor) {
   EditorState& state = editor.state;
   Screen& screen = editor.pc.screen();
   state.imageBuffer = NewImageBuffer();
@@ -193,7 +193,7 @@ EditorExit RunEditor(Editor& editor, SubScreens& subScreens, const MainLoopObser
   ComposePanelFrameLines(editor);
   if (QueryEgaDisplay(editor.pc) != kColourEga) {
     RefuseDisplay(editor.pc);
-    return EditorExit::Refused;
+    return false;
   }
   state.mousePresent = DetectMouse(editor.pc);
   state.quitRequested = 0;
@@ -206,8 +206,11 @@ EditorExit RunEditor(Editor& editor, SubScreens& subScreens, const MainLoopObser
   state.cropLeft = kNoCropStart;
   state.cropRight = kNoCropEnd;
   DrawStartScreen(editor);
-  subScreens.BeforeMainLoop(editor);
+  return true;
+}
 
+void RunMainLoop(Editor& editor, SubScreens& subScreens, const MainLoopObserver& onMainLoopPass) {
+  EditorState& state = editor.state;
   while (state.quitRequested == 0) {
     if (onMainLoopPass) onMainLoopPass(editor);
     const KeyCode pressed = GetKeyCode(editor.pc);
@@ -216,8 +219,7 @@ EditorExit RunEditor(Editor& editor, SubScreens& subScreens, const MainLoopObser
       ToggleCursor(editor);
     }
   }
-  screen.SetScreen(kTextScreenMode);
-  return EditorExit::Quit;
+  editor.pc.screen().SetScreen(kTextScreenMode);
 }
 
 }  // namespace pm

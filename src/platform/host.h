@@ -1,6 +1,8 @@
 // The one small interface between the emulated PC and whatever runs it: the
-// window host (SDL2) or the scripted run. Nothing outside platform/hosts/
-// implements it, and the editor never sees it.
+// window host (SDL2) or the scripted run, both in platform/hosts/. Whatever
+// sits between the program and its host (the recovery keeper, a test's
+// watching host) derives from ForwardingHost (forwarding_host.h), so every
+// call reaches the host underneath. The editor never sees a host.
 #pragma once
 
 #include <cstdint>
