@@ -35,13 +35,6 @@ ConvertCommandParse Failure(std::string error) {
   return parse;
 }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
 }  // namespace
 
 ConvertCommandParse ParseConvertCommandLine(std::span<const std::string_view> arguments) {

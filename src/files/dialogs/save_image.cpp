@@ -78,9 +78,9 @@ FileResult CaptureAndWrite(Editor& editor, SaveOption option) {
     screen.PrintText(fileName, true);
     // Twice the capture's size: the image and as many zero words after it,
     // which is what the memory image has always held.
-    std::string bytes;
-    if (FileResult refused = MemoryImageBytes(state.imageBuffer, 4 * elementCount, bytes)) return refused;
-    if (FileResult failure = StagedFile::Stage(directory, fileName + ".img", bytes, staged.emplace_back())) {
+    const Result<std::string> bytes = EncodeMemoryImage(state.imageBuffer, 4 * elementCount);
+    if (!bytes) return bytes.Failure();
+    if (FileResult failure = StagedFile::Stage(directory, fileName + ".img", *bytes, staged.emplace_back())) {
       return failure;
     }
   }
