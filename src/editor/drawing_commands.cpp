@@ -68,19 +68,6 @@ Drawing Filled(Drawing d, int start, int colour) {
   return d;
 }
 
-// The crosshair comes off the tablet, the drawing becomes `change(drawing)`
-// as one step, and the main loop draws the crosshair again.
-template <typename Change>
-bool ChangeDrawing(Editor& editor, Change change) {
-  ToggleCursor(editor);
-  {
-    const DrawingChange step(editor);
-    ShowDrawing(editor, change(ReadDrawing(editor)));
-  }
-  editor.state.imageSaved = 0;
-  return false;
-}
-
 // Undo and redo with nothing to take beep once and leave the crosshair.
 bool WalkHistory(Editor& editor, bool (*walk)(Editor&), std::size_t available) {
   if (available == 0) {
@@ -93,6 +80,16 @@ bool WalkHistory(Editor& editor, bool (*walk)(Editor&), std::size_t available) {
 }
 
 }  // namespace
+
+bool ChangeDrawing(Editor& editor, const std::function<Drawing(const Drawing&)>& change) {
+  ToggleCursor(editor);
+  {
+    const DrawingChange step(editor);
+    ShowDrawing(editor, change(ReadDrawing(editor)));
+  }
+  editor.state.imageSaved = 0;
+  return false;
+}
 
 std::optional<bool> RunDrawingCommand(Editor& editor, KeyCode pressed) {
   const EditorState& state = editor.state;

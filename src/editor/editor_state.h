@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/drawing_history.h"
+#include "editor/tool_state.h"
 #include "files/formats/image_array.h"
 #include "platform/machine.h"
 
@@ -52,6 +53,10 @@ KeyCode GetKeyCode(Machine& pc);
 // A sprite: an ImageArray built at start-up.
 struct Sprites {
   ImageArray cursorSprite;
+  // The mark's cross and the mirror axis's sign on the tablet's top border,
+  // both XORed like the crosshair.
+  ImageArray markSprite;
+  ImageArray axisSprite;
   ImageArray arrowRightSprite;
   ImageArray arrowLeftSprite;
   std::array<ImageArray, 12> logoSprites;
@@ -74,6 +79,8 @@ struct Editor {
   // The steps of the drawing that undo and redo walk; every screen that
   // changes the drawing records into it.
   DrawingHistory history;
+  // The mark, the mirror drawing and the clipboard of the editing tools.
+  DrawingTools tools;
   Sprites sprites;
   PanelFrameLines frame;
   // The load list's names, slots 1..50 (slot 0 unused). It lives for the
