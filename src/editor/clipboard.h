@@ -18,7 +18,6 @@ std::vector<CellWrite> CutWrites(const CellBox& box, int backgroundColour);
 // The cells a paste with its top-left corner on `at` sets, clipped at the
 // tablet's right and bottom edges. A transparent paste leaves out the
 // clipboard's cells of the background colour, so what is under them stays.
-std::vector<CellWrite> PasteWrites(const Clipboard& clipboard, CellPosition at, bool transparent,
-                                   int backgroundColour);
+std::vector<CellWrite> PasteWrites(const Clipboard& clipboard, CellPosition at, bool transparent, int backgroundColour);
 
 }  // namespace pm

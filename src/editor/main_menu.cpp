@@ -44,10 +44,11 @@ void ShowMainHelpUntilEscape(Editor& editor) {
                                   {"M Set/clear mark ", "L Line to mark   ", "R Box outline    ", "B Filled box     ",
                                    "E Ellipse in box ", "  (box: mark to  ", "  the crosshair) ", "S Mirror left-rgt",
                                    "Esc Clear mark   ", "<F1> More Keys   ", "<ESC> to Return  "}};
-  constexpr PanelText kClipboardPage{kHelpTitle,
-                                     {"K Pick cell color", "C Copy box       ", "X Cut box        ", "P Paste at cursor",
-                                      "T Paste, bkground", "  left showing   ", "(clipboard stays ", "  across loads)  ",
-                                      kBlankPanelLine, "<F1> First Page  ", "<ESC> to Return  "}};
+  constexpr PanelText kClipboardPage{
+      kHelpTitle,
+      {"K Pick cell color", "C Copy box       ", "X Cut box        ", "P Paste at cursor", "T Paste, bkground",
+       "  left showing   ", "(clipboard stays ", "  across loads)  ", kBlankPanelLine, "<F1> First Page  ",
+       "<ESC> to Return  "}};
   const PanelText* const pages[] = {&kFirstPage, &kEditingPage, &kShapesPage, &kClipboardPage};
   std::size_t page = 0;
   ShowPanel(editor.pc.screen(), *pages[page], kPanelLineColour);

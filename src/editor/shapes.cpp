@@ -38,8 +38,8 @@ std::vector<CellPosition> BoxOutlineCells(const CellBox& box) {
   std::vector<CellPosition> cells;
   for (int row = box.first.row; row <= box.last.row; ++row) {
     for (int column = box.first.column; column <= box.last.column; ++column) {
-      const bool edge = row == box.first.row || row == box.last.row || column == box.first.column ||
-                        column == box.last.column;
+      const bool edge =
+          row == box.first.row || row == box.last.row || column == box.first.column || column == box.last.column;
       if (edge) cells.push_back({column, row});
     }
   }
@@ -68,8 +68,8 @@ std::vector<CellPosition> EllipseCells(const CellBox& box) {
     for (const std::int64_t sx : {-x, x}) {
       for (const std::int64_t sy : {-y, y}) {
         const CellPosition cell{static_cast<int>((centreX + sx) / 2), static_cast<int>((centreY + sy) / 2)};
-        const auto index = static_cast<std::size_t>((cell.row - box.first.row) * box.Width() +
-                                                    (cell.column - box.first.column));
+        const auto index =
+            static_cast<std::size_t>((cell.row - box.first.row) * box.Width() + (cell.column - box.first.column));
         if (taken[index]) continue;
         taken[index] = true;
         cells.push_back(cell);

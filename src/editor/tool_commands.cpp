@@ -93,8 +93,7 @@ bool Paste(Editor& editor, bool transparent) {
     editor.pc.Beep();
     return true;
   }
-  return Write(editor,
-               PasteWrites(clipboard, CursorCell(editor.state), transparent, editor.state.backgroundColour),
+  return Write(editor, PasteWrites(clipboard, CursorCell(editor.state), transparent, editor.state.backgroundColour),
                editor.tools.symmetry);
 }
 
