@@ -33,9 +33,6 @@ constexpr int kHighestMemoryCode = 3;
 constexpr int kMonochromeState = 1;
 constexpr int kColourEga = 1;
 
-// The crop fields' values for "no rectangle chosen yet".
-constexpr int kNoCropStart = 999, kNoCropEnd = 0;
-
 // Interrupt 0x33 function 0: AX comes back non-zero when a driver and a
 // mouse answered.
 int DetectMouse(Machine& pc) {

@@ -20,10 +20,6 @@ constexpr PanelText kPositionPanel{"      HELP       ",
                                     "\x1A Cursor Right   ", kBlankPanelLine, "Use arrow keys to", "position Your   ",
                                     "Image within the", "Image Window.   ", kBlankPanelLine, "<ESC> to Return "}};
 
-// The crop fields' values for "no rectangle chosen".
-constexpr int kNoCropStart = 999;
-constexpr int kNoCropEnd = 0;
-
 void DrawImageAt(Editor& editor, int x, int y) {
   Screen& screen = editor.pc.screen();
   screen.FillBox(kImageLeft, kImageTop, kImageRight, kImageBottom, editor.state.backgroundColour);

@@ -25,16 +25,12 @@ constexpr PanelText kSaveOptionsPanel{"      HELP       ",
                                        "C) Both          ", "D) No Save       ", kBlankPanelLine, "Note: Only files ",
                                        "in Bsave format  ", "can be reloaded. ", kBlankPanelLine}};
 
-// EditField's exit codes that close a name field; Escape keeps what was typed.
-constexpr int kFieldEnter = 13;
-constexpr int kFieldEscape = 27;
-
 constexpr int kFileNameFirstColumn = 51, kFileNameLastColumn = 58;
 constexpr int kArrayNameFirstColumn = 49, kArrayNameLastColumn = 56;
 
 std::string ReadNameField(Machine& pc, std::string text, int firstColumn, int lastColumn) {
   int exitKey = 0;
-  while (exitKey != kFieldEnter && exitKey != kFieldEscape) {
+  while (!FieldClosed(exitKey)) {
     EditField(pc, text, firstColumn, lastColumn, kMessageRow, exitKey);
   }
   return text;

@@ -11,7 +11,6 @@ constexpr int kMessageRow = 23;
 constexpr int kMessageLineWidth = 60;
 constexpr std::uint8_t kQuestionColour = 7;
 constexpr std::uint8_t kBlankColour = 0;
-constexpr std::uint8_t kEscapeChar = 27;
 
 void DrawCell(Page& frame, int row, int column, std::uint8_t code) {
   const Glyph& glyph = Cp437Glyphs()[code];
@@ -42,7 +41,7 @@ std::optional<CloseAnswer> CloseAnswerOf(KeyStroke key) {
       return CloseAnswer::Quit;
     case 'N':
     case 'n':
-    case kEscapeChar:
+    case character::kEscape:
       return CloseAnswer::GoOn;
     default:
       return std::nullopt;

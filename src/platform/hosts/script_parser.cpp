@@ -44,11 +44,11 @@ ScriptEvent ButtonNamed(ScriptEvent::Kind kind, MouseButton button, bool down) {
 }
 
 const Name kNames[] = {
-    {"enter", KeyNamed(OrdinaryKey(pc_key::kEnterChar, pc_key::kEnterScan))},
-    {"esc", KeyNamed(OrdinaryKey(pc_key::kEscapeChar, pc_key::kEscapeScan))},
-    {"space", KeyNamed(OrdinaryKey(pc_key::kSpaceChar, pc_key::kSpaceScan))},
-    {"backspace", KeyNamed(OrdinaryKey(pc_key::kBackspaceChar, pc_key::kBackspaceScan))},
-    {"tab", KeyNamed(OrdinaryKey(pc_key::kTabChar, pc_key::kTabScan))},
+    {"enter", KeyNamed(OrdinaryKey(character::kEnter, scan::kEnter))},
+    {"esc", KeyNamed(OrdinaryKey(character::kEscape, scan::kEscape))},
+    {"space", KeyNamed(OrdinaryKey(character::kSpace, scan::kSpace))},
+    {"backspace", KeyNamed(OrdinaryKey(character::kBackspace, scan::kBackspace))},
+    {"tab", KeyNamed(OrdinaryKey(character::kTab, scan::kTab))},
     {"up", KeyNamed(ExtendedKey(scan::kUp))},
     {"down", KeyNamed(ExtendedKey(scan::kDown))},
     {"left", KeyNamed(ExtendedKey(scan::kLeft))},
