@@ -32,7 +32,10 @@ bool CheckWholeScript(int fd, std::string& error) {
   const off_t start = lseek(fd, 0, SEEK_CUR);
   if (start < 0) return true;
   ScriptReader reader(fd);
-  reader.CheckToEnd();
+  ScriptEvent event;
+  std::string shotFile;
+  while (reader.Next(event, shotFile)) {
+  }
   error = reader.Error();
   return lseek(fd, start, SEEK_SET) == start && error.empty();
 }

@@ -11,6 +11,7 @@ constexpr int kMessageRow = 23;
 constexpr int kMessageLineWidth = 60;
 constexpr std::uint8_t kQuestionColour = 7;
 constexpr std::uint8_t kBlankColour = 0;
+constexpr std::uint8_t kEscapeChar = 27;
 
 void DrawCell(Page& frame, int row, int column, std::uint8_t code) {
   const Glyph& glyph = Cp437Glyphs()[code];
@@ -26,8 +27,10 @@ void DrawCell(Page& frame, int row, int column, std::uint8_t code) {
 
 }  // namespace
 
-void OverlayCloseQuestion(Page& frame) {
-  std::string line(kCloseQuestion);
+void OverlayCloseQuestion(Page& frame) { OverlayMessageLine(frame, kCloseQuestion); }
+
+void OverlayMessageLine(Page& frame, std::string_view text) {
+  std::string line(text);
   line.resize(kMessageLineWidth, ' ');
   for (int column = 1; column <= kMessageLineWidth; ++column) {
     DrawCell(frame, kMessageRow, column, static_cast<std::uint8_t>(line[static_cast<std::size_t>(column - 1)]));
@@ -41,7 +44,7 @@ std::optional<CloseAnswer> CloseAnswerOf(KeyStroke key) {
       return CloseAnswer::Quit;
     case 'N':
     case 'n':
-    case character::kEscape:
+    case kEscapeChar:
       return CloseAnswer::GoOn;
     default:
       return std::nullopt;

@@ -76,13 +76,13 @@ std::optional<KeyStroke> KeyStrokeOfKeyDown(const SDL_KeyboardEvent& key) {
   switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return TypedKey(character::kEnter);
+      return TypedKey(pc_key::kEnterChar);
     case SDLK_ESCAPE:
-      return TypedKey(character::kEscape);
+      return TypedKey(pc_key::kEscapeChar);
     case SDLK_BACKSPACE:
-      return TypedKey(character::kBackspace);
+      return TypedKey(pc_key::kBackspaceChar);
     case SDLK_TAB:
-      return TypedKey(character::kTab);
+      return TypedKey(pc_key::kTabChar);
     default:
       break;
   }
