@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "files/formats/drawing.h"
 #include "files/formats/image_array.h"
 #include "files/formats/memory_image_file.h"
 #include "platform/screen.h"
@@ -144,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (pm::CheckImageFits(buffer, dataBytes)) return 0;
   const int width = pm::ImageWidth(buffer);
   const int height = pm::ImageHeight(buffer);
-  if (width < 1 || width > pm::kMaxLoadImageWidth || height < 1 || height > pm::kMaxLoadImageHeight) {
+  if (!pm::FitsDrawing(width, height)) {
     Fail("accepted an image that does not fit the image window");
   }
   if (pm::ImageArrayBytes(width, height) > dataBytes) Fail("accepted an image whose rows lie beyond the file's data");

@@ -3,7 +3,8 @@
 # installed tree (under DESTDIR, and under another prefix), the icons, the
 # desktop entry and the manual page through their validators, the MIME type
 # through the desktop's own MIME lookup, the installed program itself, and the
-# package's files, fields and dependencies. Everything runs in a scratch
+# package's files, fields and dependencies, lintian's verdict on it, and (in a
+# Release build) the hardening of the binary. Everything runs in a scratch
 # directory with its own HOME and XDG directories; nothing is installed on
 # this machine.
 #
@@ -33,7 +34,11 @@ expected_files=(
   bin/pixmason
   share/applications/pixmason.desktop
   share/doc/pixmason/README.md
-  share/man/man1/pixmason.1
+  share/doc/pixmason/changelog.gz
+  share/doc/pixmason/copyright
+  share/doc/pixmason/docs/sprite-in-basic.png
+  share/doc/pixmason/docs/startup.png
+  share/man/man1/pixmason.1.gz
   share/mime/packages/pixmason.xml
 )
 for size in "${icon_sizes[@]}"; do
@@ -113,8 +118,8 @@ icon_name="$(sed -n 's/^Icon=//p' "$desktop")"
 [[ -f "$installed/share/icons/hicolor/48x48/apps/$icon_name.png" ]] || fail "Icon= names '$icon_name', no such icon"
 
 echo "-- manual page"
-manual="$installed/share/man/man1/pixmason.1"
-groff_warnings="$(groff -ww -man -z "$manual" 2>&1)"
+manual="$installed/share/man/man1/pixmason.1.gz"
+groff_warnings="$(gzip -dc "$manual" | groff -ww -man -z 2>&1)"
 [[ -z "$groff_warnings" ]] || fail "groff -ww warns about the manual page: $groff_warnings"
 man_warnings="$(MANROFFSEQ='' MANWIDTH=80 man --warnings=w -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)"
 [[ -z "$man_warnings" ]] || fail "man -l warns about the manual page: $man_warnings"
@@ -129,6 +134,23 @@ for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
 done
 for command in $(sed -n 's/^  pixmason \([a-z][a-z]*\) .*/\1/p' <<<"$help" | sort -u); do
   grep -q -- "pixmason $command" <<<"$rendered" || fail "the manual page does not mention pixmason $command"
+done
+
+echo "-- licence, copyright, changelog and the README's links"
+doc="$installed/share/doc/pixmason"
+grep -qx 'Copyright (c) [0-9]* the Pixel Masonry authors' "$root/LICENSE" ||
+  fail "LICENSE names no copyright of the Pixel Masonry authors"
+# The copyright file's licence text is LICENSE's, paragraph for paragraph.
+licence_text="$(sed -n '/^Permission/,$p' "$root/LICENSE")"
+copyright_text="$(sed -n '/^License: Expat$/,$p' "$doc/copyright" | tail -n +2 | sed -n '/^ Permission/,$p' |
+  sed 's/^ //; s/^\.$//')"
+[[ "$licence_text" == "$copyright_text" ]] || fail "the copyright file's licence text is not LICENSE's"
+changelog_version="$(gzip -dc "$doc/changelog.gz" | sed -n '1s/^pixmason (\([^)]*\)).*/\1/p')"
+project_version="$(sed -n 's/^project(PixelMasonry VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+[[ "$changelog_version" == "$project_version" ]] ||
+  fail "the changelog's latest entry is version '$changelog_version', the project's $project_version"
+for link in $(grep -o '](\([^)#]*\))' "$doc/README.md" | sed 's/^](//; s/)$//' | grep -v '^[a-z]*:'); do
+  [[ -e "$doc/$link" ]] || fail "the installed README links to $link, which is not installed beside it"
 done
 
 echo "-- the installed program"
@@ -219,6 +241,25 @@ else
     fail "the package puts files outside /usr"
   dpkg-deb -x "$deb" "$scratch/unpacked"
   saves_there "the packaged pixmason" "$scratch/unpacked/usr/bin/pixmason"
+
+  echo "-- lintian"
+  # No error and no warning; informational tags (I:) are allowed. lintian
+  # fails too when it cannot check the package at all.
+  if ! lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$scratch/lintian.txt" 2>&1; then
+    grep -v 'running with root privileges' "$scratch/lintian.txt" >&2
+    fail "lintian reports errors or warnings on the package"
+  fi
+
+  if grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt"; then
+    echo "-- hardening of the packaged binary (a Release build)"
+    binary="$scratch/unpacked/usr/bin/pixmason"
+    readelf -d "$binary" | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).* NOW' || fail "the binary is not linked with BIND_NOW"
+    readelf -lW "$binary" | grep -q GNU_RELRO || fail "the binary has no read-only relocations (RELRO)"
+    symbols="$(readelf --dyn-syms -W "$binary")"
+    grep -q ' __stack_chk_fail' <<<"$symbols" || fail "the binary has no stack protector (no __stack_chk_fail)"
+    grep -Eq ' __[a-z0-9_]+_chk(@|$)' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" ||
+      fail "the binary calls no fortified function (_FORTIFY_SOURCE)"
+  fi
 fi
 
 if ((failures)); then

@@ -12,7 +12,7 @@
 #   --branch NAME    the branch to clone (default: main)
 #   --shared DIR     the shared/ folder to put beside the clone (default: the
 #                    one beside the source, or beside its main worktree)
-#   --mirror URL     the Debian mirror (default: http://deb.debian.org/debian)
+#   --mirror URL     the Debian mirror (default: debootstrap's own)
 #   --work DIR       where the new system is made (default: a new directory
 #                    under /var/tmp); it is removed afterwards
 #   --keep           keep the new system afterwards, for looking at
@@ -25,7 +25,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 source_repo=$here
 branch=main
-mirror=http://deb.debian.org/debian
+mirror=
 shared=
 work=
 keep=0
@@ -100,7 +100,10 @@ mount_into() {  # mount_into TARGET mount-arguments...
 
 start=$(date +%s)
 echo "== debootstrap --variant=minbase bookworm $root"
-if ! debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1; then
+# Without --mirror, debootstrap chooses the mirror itself.
+mirror_argument=()
+[[ -z "$mirror" ]] || mirror_argument=("$mirror")
+if ! debootstrap --variant=minbase bookworm "$root" "${mirror_argument[@]}" >"$work/debootstrap.log" 2>&1; then
   tail -20 "$work/debootstrap.log" >&2
   echo "fresh-debian-check: debootstrap failed" >&2
   exit 2

@@ -3,17 +3,19 @@
 # only those that are missing, so a second run touches nothing.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
+packages=(g++ cmake make pkg-config dpkg-dev libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
 # --test: what the test suite needs; --measure: the window measurements and
 # their peers; --docs: what remakes the README's pictures. Any number may be
 # given together.
 for need in "$@"; do
   case "$need" in
     --test) packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang clang-tidy libclang-rt-14-dev xvfb xdotool libx11-6 python3 python3-pcbasic strace git file
-    dpkg-dev desktop-file-utils groff-base man-db shared-mime-info libglib2.0-bin) ;;
-    # Peers that scripts/measure-window.sh --peers measures beside the
-    # window; no test needs them.
-    --measure) packages+=(xvfb python3 libx11-6 libxtst6 mtpaint dosbox time) ;;
+    lintian desktop-file-utils groff-base man-db shared-mime-info libglib2.0-bin) ;;
+    # What the measurement scripts need: the peer that
+    # scripts/measure-window.sh --peers measures beside the window, and the
+    # benchmarks' library, with which the SDL floor is built. No test needs
+    # mtPaint.
+    --measure) packages+=(xvfb xdotool python3 libx11-6 libxtst6 libbenchmark-dev mtpaint time) ;;
     --docs) packages+=(imagemagick python3 python3-pcbasic) ;;
     *) echo "install-packages: unknown option $need (--test, --measure, --docs)" >&2; exit 2 ;;
   esac

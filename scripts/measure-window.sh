@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# The window's figures, measured on a private Xvfb from outside the program:
-# start-up, key to frame, a key held, painting with the mouse, idle wake-ups,
-# peak memory; with --peers mtPaint and DOSBox the same way in the same run,
-# with the ratios. Builds pixmason first if needed.
-#   scripts/measure-window.sh [--peers] [BUILD_DIR]   (default: build)
-# The peers come from Debian: scripts/install-packages.sh --measure.
+# The window's figures, measured on a private Xvfb from outside the program,
+# beside the SDL floor (bench/sdl_floor.cpp) in the same run: start-up, key to
+# frame, a key held under the server's autorepeat, painting with the mouse in
+# a visible colour (checked on a screenshot), idle wake-ups, peak memory;
+# medians of 3 rounds, with the ratios to the floor (and, with --peers, to
+# mtPaint, measured the same way). Builds pixmason and the floor first if
+# needed.
+#   scripts/measure-window.sh [--peers] [--state-dir DIR] [BUILD_DIR]   (default: build)
+# --state-dir DIR measures pixmason once more with its recovery copies in DIR.
+# The peer comes from Debian: scripts/install-packages.sh --measure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-peers=()
-if [[ "${1:-}" == "--peers" ]]; then
-  peers=(--peers)
-  shift
-fi
+options=()
+while (($#)); do
+  case "$1" in
+    --peers) options+=(--peers); shift ;;
+    --state-dir) options+=(--state-dir "$2"); shift 2 ;;
+    *) break ;;
+  esac
+done
 build=${1:-build}
-if [[ ! -x "$build/pixmason" ]]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j"${PM_JOBS:-$(nproc)}" --target pixmason
+if [[ ! -x "$build/pixmason" || ! -x "$build/bench/sdl_floor" ]]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPM_BUILD_BENCH=ON >/dev/null
+  cmake --build "$build" -j"${PM_JOBS:-$(nproc)}" --target pixmason sdl_floor
 fi
-exec python3 bench/peers/measure_window.py --pixmason "$build/pixmason" "${peers[@]}"
+exec python3 bench/peers/measure_window.py --pixmason "$build/pixmason" --floor "$build/bench/sdl_floor" \
+  ${options[@]+"${options[@]}"}

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/kit_commands.h"
 #include "support/pixmason_process.h"
+#include "support/whole_file.h"
 
 namespace pm {
 namespace {
@@ -86,6 +89,7 @@ TEST(CommandLine, RefusesWhatItCannotRun) {
     const char* error;
   } cases[] = {
       {{"--bogus"}, "unknown option --bogus"},
+      {{"--bogus=3"}, "unknown option --bogus=3"},
       {{"picture.img", "second.png"}, "unexpected argument second.png"},
       {{"--scale"}, "--scale needs a value"},
       {{"--scale", "0"}, "--scale takes a whole number from 1 to 8, not 0"},
@@ -132,6 +136,34 @@ TEST(CommandLineExecutable, AnErrorPrintsOneReasonAndTheUsageLine) {
             "pixmason: --display takes colour, mono or none, not vga\n" + std::string(UsageLine()) + "\n");
   EXPECT_TRUE(
       UsageLine().starts_with("usage: pixmason [--scale N] [--state-dir DIR] [FILE] | pixmason --headless --script S"));
+}
+
+// Every option of both tables is named where a user looks for it: the
+// manual page (its "\-" read as the '-' it prints) and the README, each
+// name as a whole word.
+TEST(CommandLine, TheManualPageAndTheReadmeNameEveryOption) {
+  std::string manual = test::ReadWholeFile(std::string(PM_SOURCE_DIR) + "/packaging/pixmason.1.in");
+  for (std::size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-", at)) {
+    manual.erase(at, 1);
+  }
+  const std::string readme = test::ReadWholeFile(std::string(PM_SOURCE_DIR) + "/README.md");
+  ASSERT_FALSE(manual.empty());
+  ASSERT_FALSE(readme.empty());
+  const auto names = [](const std::string& text, std::string_view option) {
+    for (std::size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + 1)) {
+      const std::size_t end = at + option.size();
+      const bool wordEnds =
+          end == text.size() || !(std::isalnum(static_cast<unsigned char>(text[end])) != 0 || text[end] == '-');
+      if (wordEnds) return true;
+    }
+    return false;
+  };
+  for (const OptionTable* table : {&CommandLineOptions(), &ConvertOptions()}) {
+    for (const OptionSpec& option : table->options) {
+      EXPECT_TRUE(names(manual, option.name)) << option.name << " is not in packaging/pixmason.1.in";
+      EXPECT_TRUE(names(readme, option.name)) << option.name << " is not in README.md";
+    }
+  }
 }
 
 // A build without the window says so instead, in the same way.

@@ -239,6 +239,29 @@ TEST(Convert, IndexedEgaPngComesBackThroughAnImageFileWithTheSamePixels) {
   }
 }
 
+// The converter holds any memory image a length word can count: a sheet it
+// wrote itself comes back though its data is more than the 2,002 bytes a
+// load (and pixmason FILE) holds and refuses beyond.
+TEST(Convert, ReadsAMemoryImageLongerThanALoadHolds) {
+  test::ScratchDirectory scratch("convert_long_image");
+  const std::string dir = scratch.Path();
+  std::vector<std::uint8_t> colours;
+  for (int i = 0; i < 100 * 40; ++i) colours.push_back(static_cast<std::uint8_t>((i * 5 + i / 7) % 16));
+  test::WritePng(dir + "/in.png", EgaIndexedPng(100, 40, colours));
+  ASSERT_EQ(Pixmason({"convert", "in.png", "BIG.img"}, dir).exitStatus, 0);
+  const std::string image = test::ReadWholeFile(dir + "/BIG.img");
+  ASSERT_GE(image.size(), 7u);
+  const int length = static_cast<std::uint8_t>(image[5]) | static_cast<std::uint8_t>(image[6]) << 8;
+  EXPECT_EQ(length, 4 * ImageArrayElements(100, 40));
+  EXPECT_GT(length, kImageBufferBytes);
+  const test::ProcessRun back = Pixmason({"convert", "BIG.img", "out.png"}, dir);
+  ASSERT_EQ(back.exitStatus, 0) << back.standardError;
+  const test::IndexedPng out = test::ReadIndexedPng(dir + "/out.png");
+  ASSERT_EQ(out.width, 100);
+  ASSERT_EQ(out.height, 40);
+  EXPECT_EQ(out.indices, colours);
+}
+
 TEST(Convert, ScaledPngRepeatsEachPixel) {
   test::ScratchDirectory scratch("convert_scale");
   const std::string dir = scratch.Path();

@@ -162,31 +162,42 @@ TEST_F(StartPage, F1ShowsTheHelpUntilEscapeIgnoringOtherKeysSilently) {
   EXPECT_TRUE(SamePage(back.shown, withMouse_->shown));
 }
 
-// F1 in the help turns to the page of the editing keys and back; the keys
-// of the main loop, the editing ones included, stay ignored there.
-TEST_F(StartPage, F1InTheHelpTurnsBetweenItsTwoPages) {
+// F1 in the help turns through the pages of the editing keys and back to
+// the first; the keys of the main loop, the editing ones and the tools'
+// letters included, stay ignored there.
+TEST_F(StartPage, F1InTheHelpTurnsThroughItsPages) {
+  const std::vector<std::string> firstPage = {"Use your arrow   ", "keys to move the ", "crosshair cursor ",
+                                              "around your      ", "drawing palette, ", "press the space  ",
+                                              "bar the set pixel", "to current color.", "                 ",
+                                              "<F1> More Keys   ", "<ESC> to Return  "};
   const std::vector<std::string> editingPage = {"Ctrl+Z Undo      ", "Ctrl+Y Redo      ", "G Fill same-color",
                                                 "  area at cursor ", "H Flip left-right", "V Flip up-down   ",
                                                 "Ctrl+Arrows Shift", "  drawing 1 cell ", "                 ",
-                                                "<F1> First Page  ", "<ESC> to Return  "};
+                                                "<F1> More Keys   ", "<ESC> to Return  "};
+  const std::vector<std::string> shapesPage = {"M Set/clear mark ", "L Line to mark   ", "R Box outline    ",
+                                               "B Filled box     ", "E Ellipse in box ", "  (box: mark to  ",
+                                               "  the crosshair) ", "S Mirror left-rgt", "Esc Clear mark   ",
+                                               "<F1> More Keys   ", "<ESC> to Return  "};
+  const std::vector<std::string> clipboardPage = {"K Pick cell color", "C Copy box       ", "X Cut box        ",
+                                                  "P Paste at cursor", "T Paste, bkground", "  left showing   ",
+                                                  "(clipboard stays ", "  across loads)  ", "                 ",
+                                                  "<F1> First Page  ", "<ESC> to Return  "};
   struct Case {
     const char* script;
-    bool editingPageShown;
+    const std::vector<std::string>& page;
   };
-  const Case cases[] = {
-      {"F1 F1", true}, {"F1 F1 F1", false}, {"F1 F1 chr:26 \"g\" \"h\" ext:116 Space F2 F1 F1", true}};
+  const Case cases[] = {{"F1 F1", editingPage},
+                        {"F1 F1 F1", shapesPage},
+                        {"F1 F1 F1 F1", clipboardPage},
+                        {"F1 F1 F1 F1 F1", firstPage},
+                        {"F1 F1 chr:26 \"g\" \"h\" ext:116 Space F2 \"M\" \"l\" \"S\" \"p\" F1 F1 F1 F1", editingPage}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     const ScriptedRun run = RunScript(c.script);
     EXPECT_EQ(run.result.beeps, 0);
     EXPECT_TRUE(FilledWith(run.shown, 1, 1, 9, 9, 0));
     EXPECT_TRUE(ShowsText(run.shown, 2, 63, "      HELP       ", 4));
-    if (c.editingPageShown) {
-      for (int i = 0; i < 11; ++i) EXPECT_TRUE(ShowsText(run.shown, 4 + i, 63, editingPage[i], 14));
-    } else {
-      EXPECT_TRUE(ShowsText(run.shown, 4, 63, "Use your arrow   ", 14));
-      EXPECT_TRUE(ShowsText(run.shown, 13, 63, "<F1> More Keys   ", 14));
-    }
+    for (int i = 0; i < 11; ++i) EXPECT_TRUE(ShowsText(run.shown, 4 + i, 63, c.page[i], 14));
   }
   // Escape from the second page is back to editing, the drawing untouched.
   const ScriptedRun drawn = RunScript("F2 Down Esc Space");

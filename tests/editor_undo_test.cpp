@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/drawing_checks.h"
 #include "support/image_files.h"
 #include "support/key_script.h"
 #include "support/page_checks.h"
@@ -24,72 +25,7 @@ constexpr int kColumns = 40, kRows = 30;
 constexpr const char* kUndo = "chr:26 ";
 constexpr const char* kRedo = "chr:25 ";
 
-// A drawing as the test expects it: one colour per cell, row after row.
-struct Drawing {
-  std::array<std::uint8_t, kColumns * kRows> cells{};
-
-  static Drawing Blank(int colour) {
-    Drawing d;
-    d.cells.fill(static_cast<std::uint8_t>(colour));
-    return d;
-  }
-  static Drawing Of(const std::vector<Cell>& painted, int background = 0) {
-    Drawing d = Blank(background);
-    for (const Cell& cell : painted) d.Set(cell.column, cell.row, cell.colour);
-    return d;
-  }
-  int At(int column, int row) const { return cells[row * kColumns + column]; }
-  Drawing& Set(int column, int row, int colour) {
-    cells[row * kColumns + column] = static_cast<std::uint8_t>(colour);
-    return *this;
-  }
-  bool operator==(const Drawing& other) const { return cells == other.cells; }
-};
-
-// Whether the image window shows `expected` pixel for pixel and the tablet
-// mirrors it: every cell's interior in its pixel's colour (the crosshair
-// XORed over the cell at (cursorX, cursorY)), every grid line in colour 7.
-testing::AssertionResult Shows(const ScriptedRun& run, const Drawing& expected) {
-  const Page& page = run.shown;
-  const int cursorX = run.result.state.cursorX, cursorY = run.result.state.cursorY;
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      const int colour = expected.At(column, row);
-      if (ImageWindowPixel(page, column, row) != colour) {
-        return testing::AssertionFailure() << "image-window pixel (" << column << ", " << row << ") is "
-                                           << ImageWindowPixel(page, column, row) << ", expected " << colour;
-      }
-      for (int dy = 0; dy <= 8; ++dy) {
-        for (int dx = 0; dx <= 8; ++dx) {
-          const int x = 10 * column + 1 + dx, y = 10 * row + 1 + dy;
-          const bool onCrosshair = x - dx == cursorX && y - dy == cursorY && (dx == 4 || dy == 4);
-          const int shown = onCrosshair ? page.At(x, y) ^ 7 : page.At(x, y);
-          if (shown != colour) {
-            return testing::AssertionFailure() << "tablet cell (" << column << ", " << row << ") shows " << shown
-                                               << " at (" << x << ", " << y << "), expected " << colour;
-          }
-        }
-      }
-    }
-  }
-  for (int i = 0; i <= 400; ++i) {
-    for (int line = 0; line <= 400; line += 10) {
-      if (i <= 300 && page.At(line, i) != 7)
-        return testing::AssertionFailure() << "grid at (" << line << ", " << i << ")";
-      if (line <= 300 && page.At(i, line) != 7)
-        return testing::AssertionFailure() << "grid at (" << i << ", " << line << ")";
-    }
-  }
-  return testing::AssertionSuccess();
-}
-
-Drawing Shown(const ScriptedRun& run) {
-  Drawing d;
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) d.Set(column, row, ImageWindowPixel(run.shown, column, row));
-  }
-  return d;
-}
+using Drawing = ExpectedDrawing;
 
 // The start drawing of most cases: a few cells in three colours, one of them
 // on the left edge and one on the top edge, with a closed ring of colour 4
@@ -205,6 +141,49 @@ const StepCase kStepCases[] = {
            [](int c, int r) {
              return std::pair{c, (r + kRows - 1) % kRows};
            })},
+    // The drawing tools, from the crosshair on (7, 1) in colour 2; each
+    // step ends with Escape, which takes the mark away again (and beeps).
+    {"LineFromTheMark", kStartScript, kStartDrawing, "\"M\" Right Right Right Right Down Down \"L\" Esc ",
+     StartWith([](Drawing& d) { d.Set(8, 2, 2).Set(9, 2, 2).Set(10, 3, 2).Set(11, 3, 2); })},
+    {"BoxOutline", kStartScript, kStartDrawing, "\"m\" Right Right Right Down Down \"r\" Esc ",
+     StartWith([](Drawing& d) {
+       for (int column = 7; column <= 10; ++column) d.Set(column, 1, 2).Set(column, 3, 2);
+       d.Set(7, 2, 2).Set(10, 2, 2);
+     })},
+    {"FilledBox", kStartScript, kStartDrawing, "\"M\" Left Down \"b\" Esc ",
+     StartWith([](Drawing& d) { d.Set(6, 1, 2).Set(6, 2, 2).Set(7, 2, 2); })},
+    // A 5 x 5 box: its ellipse is the edge without the four corners.
+    {"Ellipse", kStartScript, kStartDrawing, "\"M\" Right Right Right Right Down Down Down Down \"E\" Esc ",
+     StartWith([](Drawing& d) {
+       for (int i = 8; i <= 10; ++i) d.Set(i, 1, 2).Set(i, 5, 2);
+       for (int i = 2; i <= 4; ++i) d.Set(7, i, 2).Set(11, i, 2);
+     })},
+    // The ring of colour 4 around (2, 2) cut away.
+    {"Cut", kStartScript + "Left Left Left Left Left Left ", kStartDrawing, "\"M\" Right Right Down Down \"x\" Esc ",
+     StartWith([](Drawing& d) {
+       for (int row = 1; row <= 3; ++row) d.Set(1, row, 0).Set(2, row, 0).Set(3, row, 0);
+     })},
+    // The ring copied (the copy is no step) and pasted at (10, 10), its
+    // middle of the background colour included.
+    {"Paste", kStartScript + "Left Left Left Left Left Left \"M\" Right Right Down Down \"c\" Esc ", kStartDrawing,
+     Repeat("Right", 7) + Repeat("Down", 7) + "\"P\" ", StartWith([](Drawing& d) {
+       for (int row = 10; row <= 12; ++row) d.Set(10, row, 4).Set(11, row, 4).Set(12, row, 4);
+       d.Set(11, 11, 0);
+     })},
+    // The ring pasted over (7, 1): its middle of the background colour lets
+    // the cell of colour 2 show through.
+    {"TransparentPaste", kStartScript + "Left Left Left Left Left Left \"M\" Right Right Down Down \"C\" Esc ",
+     kStartDrawing, "Right Right Right Up Up Up \"t\" ", StartWith([](Drawing& d) {
+       for (int row = 0; row <= 2; ++row) d.Set(6, row, 4).Set(7, row, 4).Set(8, row, 4);
+       d.Set(7, 1, 2);
+     })},
+    // Mirror drawing about the centre line: the cell and its mirror image
+    // are one step.
+    {"MirroredSpace", kStartScript, kStartDrawing, "Down \"S\" Space \"s\" ",
+     StartWith([](Drawing& d) { d.Set(7, 2, 2).Set(32, 2, 2); })},
+    {"MirroredMouseStroke", kStartScript, kStartDrawing,
+     "\"S\" F4 " + PointAt(5, 10) + "ldown wait:5 " + PointAt(6, 10) + "wait:5 lup F4 \"S\" ",
+     StartWith([](Drawing& d) { d.Set(5, 10, 2).Set(6, 10, 2).Set(34, 10, 2).Set(33, 10, 2); })},
     {"ClearAfterYes", kStartScript, kStartDrawing, "F5 F2 \"y\" Esc ", Drawing::Blank(0)},
     {"CharacterEntry", kStartScript, kStartDrawing, "F5 F12 \"65\" Enter Esc ", std::nullopt},
     // Colour 5 replaces the background wherever it shows; the cells painted

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/work_area.h"
+#include "support/image_files.h"
 #include "support/key_script.h"
 #include "support/page_checks.h"
 #include "support/page_text.h"
@@ -131,6 +132,9 @@ TEST(OpenFile, AFileThatCannotBeUsedIsOneLineAndNothingOpens) {
   test::WriteWholeFile(dir + "/broken.png", "\x89PNG\r\n\x1A\n and then nothing");
   test::WriteWholeFile(dir + "/HERO.bas", "PRINT 1\r\n");
   test::WriteWholeFile(dir + "/empty.img", "");
+  // A 1 x 1 image whose length field claims more than imageBuffer holds: a
+  // load refuses it, and so does the start, which puts it in the same buffer.
+  test::WriteWholeFile(dir + "/long.img", test::MemoryImageBytes(2004, std::vector<std::uint8_t>(2004, 1)));
   struct Case {
     const char* file;
     const char* message;
@@ -140,6 +144,7 @@ TEST(OpenFile, AFileThatCannotBeUsedIsOneLineAndNothingOpens) {
       {"broken.png", "broken.png: not a PNG that can be read"},
       {"HERO.bas", "HERO.bas: not a .img or .png file"},
       {"empty.img", "empty.img: not a memory image"},
+      {"long.img", "long.img: its header says 2004 data bytes, more than the 2002 a load holds"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

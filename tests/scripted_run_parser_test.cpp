@@ -147,6 +147,12 @@ TEST(ScriptParser, RefusesUnknownTokensAndBadNumbersNamingTheLine) {
       {"Right\nJump Left", "line 2: unknown token: \"Jump\""},
       {"F13", "line 1: unknown token: \"F13\""},
       {"Right\n\n  enterr", "line 3: unknown token: \"enterr\""},
+      // A name's beginning, a name and more, a name in a longer word: none is
+      // the name.
+      {"Righ", "line 1: unknown token: \"Righ\""},
+      {"lclickx", "line 1: unknown token: \"lclickx\""},
+      {"backspacebackspace", "line 1: unknown token: \"backspacebackspace\""},
+      {"Up\x01", "line 1: unknown token: \"Up\\x01\""},
       {"click:3", "line 1: unknown token: \"click:3\""},
       {"\"abc\"def", "line 1: unknown token: \"\\\"abc\\\"def\""},
       {"Space\n\"open text\nRight", "line 2: unterminated text: \"\\\"open text\""},
@@ -179,7 +185,15 @@ TEST(ScriptParser, RefusesUnknownTokensAndBadNumbersNamingTheLine) {
     EXPECT_EQ(parse.error, c.error);
     EXPECT_TRUE(parse.script.events.empty());
     EXPECT_TRUE(parse.script.shotFiles.empty());
+    // The check before a run names the same mistake.
+    ScriptReader check(c.script);
+    EXPECT_FALSE(check.CheckToEnd());
+    EXPECT_EQ(check.Error(), c.error);
   }
+  // A byte no name holds, where a name of fewer bytes would match a
+  // comparison that stopped at it.
+  EXPECT_FALSE(ParseScript(std::string("Up\0", 3)).ok);
+  EXPECT_FALSE(ScriptReader(std::string_view("Up\0", 3)).CheckToEnd());
 }
 
 // Every event of a script, read from a descriptor.
@@ -227,6 +241,31 @@ TEST(ScriptReader, AFileReadInChunksGivesTheEventsOfTheWholeText) {
         << "event " << i << " at line " << b.line;
   }
   EXPECT_EQ(shotFiles, whole.script.shotFiles);
+}
+
+// The check before a run reads a file in the same chunks and finds what the
+// run would find, a mistake far into it included, at its line.
+TEST(ScriptReader, TheCheckOfAFileFindsAMistakeAnywhereInIt) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "Right \"ab c\" move:-3,4 # Jump\n";
+  struct Case {
+    std::string tail;
+    const char* error;
+  };
+  const Case cases[] = {{"Space", ""}, {"Space Jump", "line 20001: unknown token: \"Jump\""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const std::string script = text + c.tail;
+    ASSERT_EQ(std::fwrite(script.data(), 1, script.size(), file), script.size());
+    std::fflush(file);
+    std::rewind(file);
+    ScriptReader check(fileno(file));
+    EXPECT_EQ(check.CheckToEnd(), *c.error == '\0');
+    EXPECT_EQ(check.Error(), c.error);
+    std::fclose(file);
+  }
 }
 
 // From a pipe, an event is given as soon as the white space after its token

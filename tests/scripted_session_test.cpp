@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/run_report.h"
+#include "platform/forwarding_host.h"
 #include "platform/hosts/script_parser.h"
-#include "support/forwarding_host.h"
 #include "support/key_script.h"
 #include "support/page_checks.h"
 #include "support/page_text.h"
@@ -103,6 +103,10 @@ class CountingHost final : public ForwardingHost {
   void ReadKeyInput(HostPort& pc) override {
     ++reads_;
     ForwardingHost::ReadKeyInput(pc);
+  }
+  void ReadPointerInput(HostPort& pc) override {
+    ++reads_;
+    ForwardingHost::ReadPointerInput(pc);
   }
   void WriteConsole(std::string_view text) override {
     console_ += text;

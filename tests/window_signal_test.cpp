@@ -66,13 +66,7 @@ class WindowSignalTest : public testing::Test {
   std::string Work() const { return scratch_.File("work"); }
   std::string State() const { return scratch_.File("state"); }
   std::string Log() const { return scratch_.File("pixmason.log"); }
-  // The one copy of the working directory, or nothing.
-  std::optional<RecoveryDrawing> Kept() const {
-    const auto copies = RecoveryStore(State(), fs::canonical(Work())).CopiesOnDisk();
-    if (copies.size() > 1) ADD_FAILURE() << copies.size() << " copies where one was expected";
-    if (copies.empty()) return std::nullopt;
-    return copies.front().second;
-  }
+  std::optional<RecoveryDrawing> Kept() const { return RecoveryStore(State(), fs::canonical(Work())).Read(); }
 
   void StartEditor() {
     std::vector<std::string> environment = display_->Environment();
@@ -124,7 +118,7 @@ const char* kTwoCells = "F2 Down Escape space Right space";
 
 RecoveryDrawing TwoCells() {
   RecoveryDrawing drawing;
-  drawing.pixels[0] = drawing.pixels[1] = 1;
+  drawing.drawing.pixels[0] = drawing.drawing.pixels[1] = 1;
   drawing.currentColour = 1;
   return drawing;
 }
@@ -141,9 +135,7 @@ TEST_F(WindowSignalTest, EndingSignalsKeepAnUnsavedDrawing) {
     EXPECT_EQ(Kept(), TwoCells());
     const std::string log = ReadWholeFile(Log());
     EXPECT_NE(log.find(std::string("ended by ") + name), std::string::npos) << log;
-    const auto copies = RecoveryStore(State(), fs::canonical(Work())).CopiesOnDisk();
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_NE(log.find(copies.front().first), std::string::npos) << log;
+    EXPECT_NE(log.find(RecoveryStore(State(), fs::canonical(Work())).CopyPath()), std::string::npos) << log;
     // The next start offers it; N discards it.
     editor_.reset();
     StartEditor();
@@ -188,7 +180,7 @@ TEST_F(WindowSignalTest, ASigkillASecondAfterTheLastChangeLosesNothing) {
   kill(editor_->Pid(), SIGKILL);
   ASSERT_TRUE(editor_->WaitForExit(kSettle));
   RecoveryDrawing expected;
-  expected.pixels[0] = expected.pixels[1] = expected.pixels[2] = 1;
+  expected.drawing.pixels[0] = expected.drawing.pixels[1] = expected.drawing.pixels[2] = 1;
   expected.currentColour = 1;
   EXPECT_EQ(Kept(), expected);
 }

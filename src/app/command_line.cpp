@@ -2,15 +2,55 @@
 
 #include <optional>
 
+#include "app/option_table.h"
+
 namespace pm {
 namespace {
 
-constexpr std::string_view kUsageLine =
-    "usage: pixmason [--scale N] [--state-dir DIR] [FILE] | pixmason --headless --script S [--shot PNG] [--report "
-    "FILE] [--no-mouse] "
-    "[--display colour|mono|none] [--state-dir DIR] [FILE] | pixmason convert INPUT OUTPUT [options] | pixmason "
-    "palette FILE | "
-    "pixmason --help | pixmason --version";
+// The usage forms of pixmason's own line.
+constexpr unsigned kWindowForm = 1, kHeadlessForm = 2;
+
+constexpr OptionSpec kOptions[] = {
+    {.name = "--scale",
+     .valueName = "N",
+     .value = OptionValue::Required,
+     .help = "the window N times 640 x 480 (1 to 8, default 2)",
+     .forms = kWindowForm},
+    {.name = "--headless", .help = "no window and no real time: replay a script"},
+    {.name = "--script",
+     .valueName = "S",
+     .value = OptionValue::Required,
+     .help = "the script to replay ('-' for standard input)"},
+    {.name = "--shot",
+     .valueName = "PNG",
+     .value = OptionValue::Required,
+     .help = "write the last graphics page shown as a PNG",
+     .forms = kHeadlessForm},
+    {.name = "--report",
+     .valueName = "FILE",
+     .value = OptionValue::Required,
+     .help = "write how the run ended and the editor's state",
+     .forms = kHeadlessForm},
+    {.name = "--no-mouse", .help = "the PC has no mouse driver", .forms = kHeadlessForm},
+    {.name = "--display",
+     .valueName = "colour|mono|none",
+     .value = OptionValue::Required,
+     .help = "what the display answers when asked for an EGA",
+     .forms = kHeadlessForm},
+    {.name = "--state-dir",
+     .valueName = "DIR",
+     .value = OptionValue::Required,
+     .help = "keep recovery copies of unsaved drawings in DIR\n"
+             "(the window's default: $XDG_STATE_HOME/pixmason;\n"
+             "the scripted run keeps none without it)",
+     .forms = kWindowForm | kHeadlessForm},
+    {.name = "--help", .help = "this text", .alias = "-h"},
+    {.name = "--version", .help = "the version"},
+};
+
+constexpr OptionTable kTable{.options = kOptions, .singleDashOptions = true, .helpColumn = 31};
+
+const OptionSpec& Option(std::string_view name) { return *FindOption(kTable, name); }
 
 std::optional<int> ParseScale(std::string_view text) {
   if (text.size() > 2) return std::nullopt;
@@ -32,29 +72,14 @@ CommandLineParse Failure(std::string error) {
 
 }  // namespace
 
-std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
-  if (text.empty() || text.size() > 5) return std::nullopt;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
+const OptionTable& CommandLineOptions() { return kTable; }
 
 CommandLineParse ParseCommandLine(std::span<const std::string_view> arguments) {
-  for (std::string_view argument : arguments) {
-    if (argument == "--help" || argument == "-h") {
+  for (const RunMode mode : {RunMode::Help, RunMode::Version}) {
+    if (ArgumentsHold(arguments, Option(mode == RunMode::Help ? "--help" : "--version"))) {
       CommandLineParse parse;
       parse.ok = true;
-      parse.commandLine.mode = RunMode::Help;
-      return parse;
-    }
-    if (argument == "--version") {
-      CommandLineParse parse;
-      parse.ok = true;
-      parse.commandLine.mode = RunMode::Version;
+      parse.commandLine.mode = mode;
       return parse;
     }
   }
@@ -62,61 +87,37 @@ CommandLineParse ParseCommandLine(std::span<const std::string_view> arguments) {
   CommandLine line;
   bool headless = false, scaleGiven = false;
   std::string_view headlessOnly;  // the first option that needs --headless
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string_view option = arguments[i];
-    std::optional<std::string_view> inlineValue;
-    if (const std::size_t equals = option.find('='); option.starts_with("--") && equals != std::string_view::npos) {
-      inlineValue = option.substr(equals + 1);
-      option = option.substr(0, equals);
-    }
-    const bool takesValue = option == "--scale" || option == "--script" || option == "--shot" || option == "--report" ||
-                            option == "--display" || option == "--state-dir";
-    std::string_view value;
-    if (takesValue) {
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-      } else {
-        return Failure(std::string(option) + " needs a value");
-      }
-      if (value.empty()) return Failure(std::string(option) + " needs a value");
-    } else if (inlineValue) {
-      return Failure(std::string(option) + " takes no value");
-    }
-
-    if (option == "--headless") {
+  const auto onOption = [&](const OptionSpec& option,
+                            std::optional<std::string_view> given) -> std::optional<std::string> {
+    const std::string_view name = option.name;
+    const std::string_view value = given.value_or("");
+    if (name == "--headless") {
       headless = true;
-    } else if (option == "--scale") {
+    } else if (name == "--scale") {
       const auto scale = ParseScale(value);
-      if (!scale) return Failure("--scale takes a whole number from 1 to 8, not " + std::string(value));
+      if (!scale) return "--scale takes a whole number from 1 to 8, not " + std::string(value);
       line.scale = *scale;
       scaleGiven = true;
-    } else if (option == "--script") {
-      line.scriptPath = value;
-      if (headlessOnly.empty()) headlessOnly = option;
-    } else if (option == "--shot") {
-      line.shotPath = value;
-      if (headlessOnly.empty()) headlessOnly = option;
-    } else if (option == "--report") {
-      line.reportPath = value;
-      if (headlessOnly.empty()) headlessOnly = option;
-    } else if (option == "--state-dir") {
+    } else if (name == "--script" || name == "--shot" || name == "--report") {
+      (name == "--script" ? line.scriptPath : name == "--shot" ? line.shotPath : line.reportPath) = value;
+      if (headlessOnly.empty()) headlessOnly = name;
+    } else if (name == "--state-dir") {
       line.stateDirectory = value;
-    } else if (option == "--no-mouse") {
+    } else if (name == "--no-mouse") {
       line.machine.mouseInstalled = false;
-    } else if (option == "--display") {
+    } else if (name == "--display") {
       const auto display = ParseDisplay(value);
-      if (!display) return Failure("--display takes colour, mono or none, not " + std::string(value));
+      if (!display) return "--display takes colour, mono or none, not " + std::string(value);
       line.machine.display = *display;
-    } else if (option.starts_with("-")) {
-      return Failure("unknown option " + std::string(arguments[i]));
-    } else if (line.openPath.empty()) {
-      line.openPath = std::string(option);
-    } else {
-      return Failure("unexpected argument " + std::string(option));
     }
-  }
+    return std::nullopt;
+  };
+  const auto onOperand = [&line](std::string_view operand) -> std::optional<std::string> {
+    if (!line.openPath.empty()) return "unexpected argument " + std::string(operand);
+    line.openPath = std::string(operand);
+    return std::nullopt;
+  };
+  if (auto problem = ReadArguments(arguments, kTable, onOption, onOperand)) return Failure(std::move(*problem));
 
   if (headless) {
     if (line.scriptPath.empty()) return Failure("--headless needs --script FILE");
@@ -131,7 +132,12 @@ CommandLineParse ParseCommandLine(std::span<const std::string_view> arguments) {
   return parse;
 }
 
-std::string_view UsageLine() { return kUsageLine; }
+std::string UsageLine() {
+  return "usage: pixmason " + FormSynopsis(kTable, kWindowForm) + " [FILE] | pixmason --headless --script S " +
+         FormSynopsis(kTable, kHeadlessForm) +
+         " [FILE] | pixmason convert INPUT OUTPUT [options] | pixmason palette FILE | pixmason --help | pixmason "
+         "--version";
+}
 
 std::string VersionText() { return std::string("pixmason ") + PM_VERSION + "\n"; }
 
@@ -161,18 +167,19 @@ std::string HelpText() {
          "  pixmason palette FILE\n"
          "      Writes the 16 EGA colours in order as a GIMP (.gpl) or JASC (.pal) palette.\n"
          "\n"
-         "  --no-mouse                   the PC has no mouse driver\n"
-         "  --display colour|mono|none   what the display answers when asked for an EGA\n"
-         "  --state-dir DIR              keep recovery copies of unsaved drawings in DIR\n"
-         "                               (the window's default: $XDG_STATE_HOME/pixmason;\n"
-         "                               the scripted run keeps none without it)\n"
-         "  --help, --version\n"
+         "Options:\n" +
+         OptionHelpList(kTable) +
          "\n"
          "Keys of the editor: arrows move the crosshair, Space sets the cell, F1 help\n"
          "(F1 again: the editing keys), F2 colour, F3 background, F4 mouse mode,\n"
          "F5 utilities, F10 save / load / exit. Editing: Ctrl+Z undo, Ctrl+Y redo\n"
          "(1,000 steps), G fill the area of the crosshair's colour, H flip left to\n"
          "right, V flip top to bottom, Ctrl+arrows shift the drawing one cell.\n"
+         "Tools (either case): M sets the mark at the crosshair (M on it or Esc takes\n"
+         "it away); from the mark to the crosshair L draws a line, R a box, B a filled\n"
+         "box, E the ellipse in the box; C copies the box, X cuts it, P pastes at the\n"
+         "crosshair, T pastes letting the background show through; K takes the\n"
+         "crosshair's colour; S mirrors drawing about the mark's column or the centre.\n"
          "\n"
          "Exit status: 0 quit or script ended, 1 fatal error, 2 bad command line or\n"
          "script, 3 display refused, 4 no display, or a file that cannot be read, used\n"

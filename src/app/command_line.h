@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/option_table.h"
 #include "platform/machine.h"
 
 namespace pm {
@@ -43,12 +44,12 @@ constexpr int kSmallestScale = 1, kLargestScale = 8;
 // without a mouse or refusing a display too.
 CommandLineParse ParseCommandLine(std::span<const std::string_view> arguments);
 
-// A whole number of at most five decimal digits from `low` to `high`, the
-// value of a numeric option; nothing for anything else.
-std::optional<int> ParseWholeNumber(std::string_view text, int low, int high);
+// The table of the options above, for the check that the manual page and
+// the README name every one.
+const OptionTable& CommandLineOptions();
 
 // The one line printed under a command-line error.
-std::string_view UsageLine();
+std::string UsageLine();
 // What --help prints.
 std::string HelpText();
 // What --version prints.

@@ -32,10 +32,7 @@ bool CheckWholeScript(int fd, std::string& error) {
   const off_t start = lseek(fd, 0, SEEK_CUR);
   if (start < 0) return true;
   ScriptReader reader(fd);
-  ScriptEvent event;
-  std::string shotFile;
-  while (reader.Next(event, shotFile)) {
-  }
+  reader.CheckToEnd();
   error = reader.Error();
   return lseek(fd, start, SEEK_SET) == start && error.empty();
 }

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <optional>
 
-#include "app/command_line.h"
 #include "app/exit_status.h"
+#include "app/option_table.h"
 #include "files/convert/palette_file.h"
 #include "files/convert/png_picture.h"
 #include "platform/screen.h"
@@ -15,9 +15,64 @@ namespace pm {
 
 namespace {
 
-constexpr std::string_view kConvertUsage =
-    "usage: pixmason convert INPUT OUTPUT [--scale N] [--nearest] [--dialect qb|gw] [--name NAME] [--screen 7|9] "
-    "[--mask [COLOUR]] [--frames W,H]";
+// The one usage form of pixmason convert.
+constexpr unsigned kConvertForm = 1;
+
+constexpr OptionSpec kConvertOptions[] = {
+    {.name = "--scale",
+     .valueName = "N",
+     .value = OptionValue::Required,
+     .help = "a .png output N times larger (1 to 16), without smoothing",
+     .example = "pixmason convert HERO.img hero.png --scale 8",
+     .forms = kConvertForm},
+    {.name = "--nearest",
+     .help = "a .png input's colours that are not EGA colours take the nearest",
+     .example = "pixmason convert photo.png PHOTO.img --nearest",
+     .forms = kConvertForm},
+    {.name = "--dialect",
+     .valueName = "qb|gw",
+     .value = OptionValue::Required,
+     .help = "the .bas for QuickBASIC (default) or for GW-BASIC",
+     .example = "pixmason convert HERO.img HERO.bas --dialect gw",
+     .forms = kConvertForm},
+    {.name = "--name",
+     .valueName = "NAME",
+     .value = OptionValue::Required,
+     .help = "the .bas array's name (default IMAGE)",
+     .example = "pixmason convert HERO.img HERO.bas --name HERO",
+     .forms = kConvertForm},
+    {.name = "--screen",
+     .valueName = "7|9",
+     .value = OptionValue::Required,
+     .help = "the screen mode the .bas sets (default 9)",
+     .example = "pixmason convert HERO.img HERO.bas --screen 7",
+     .forms = kConvertForm},
+    // The colour is optional; a following argument is taken as one only when
+    // it is a number, since a file name always has an extension.
+    {.name = "--mask",
+     .valueName = "COLOUR",
+     .value = OptionValue::OptionalNumber,
+     .help = "pixels of COLOUR (default 0) and a .png's fully transparent\n"
+             "pixels are transparent: the .bas shows the sprite with an AND\n"
+             "mask, a .img output gets its mask beside it (HERO.img: HEROM.img),\n"
+             "a .png output marks the colour transparent",
+     .example = "pixmason convert hero.png HERO.bas --mask 5",
+     .forms = kConvertForm},
+    {.name = "--frames",
+     .valueName = "W,H",
+     .value = OptionValue::Required,
+     .help = "cut the picture into frames of W x H pixels, left to right, top\n"
+             "to bottom, all in one array (.img or .bas output)",
+     .example = "pixmason convert walk.png WALK.bas --frames 16,16 --mask",
+     .forms = kConvertForm},
+    {.name = "--help", .help = "this text"},
+};
+
+constexpr OptionTable kConvertTable{.options = kConvertOptions, .helpColumn = 20};
+
+std::string ConvertUsage() {
+  return "usage: pixmason convert INPUT OUTPUT " + FormSynopsis(kConvertTable, kConvertForm);
+}
 constexpr std::string_view kPaletteUsage = "usage: pixmason palette FILE.gpl | FILE.pal";
 
 std::optional<FrameSize> ParseFrames(std::string_view text) {
@@ -35,98 +90,70 @@ ConvertCommandParse Failure(std::string error) {
   return parse;
 }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
+// What one option of the converter asks of the request.
+std::optional<std::string> ApplyConvertOption(const OptionSpec& option, std::optional<std::string_view> given,
+                                              ConvertRequest& request) {
+  const std::string_view name = option.name;
+  const std::string_view value = given.value_or("");
+  if (name == "--nearest") {
+    request.nearest = true;
+  } else if (name == "--mask") {
+    request.maskColour = 0;
+    if (given) {
+      const auto number = ParseWholeNumber(value, 0, kColourCount - 1);
+      if (!number) return "--mask takes a colour number from 0 to 15, not " + std::string(value);
+      request.maskColour = *number;
+    }
+  } else if (name == "--scale") {
+    const auto scale = ParseWholeNumber(value, 1, kLargestConvertScale);
+    if (!scale) return "--scale takes a whole number from 1 to 16, not " + std::string(value);
+    request.scale = *scale;
+  } else if (name == "--dialect") {
+    const std::string dialect = Lower(value);
+    if (dialect == "qb") {
+      request.program.dialect = BasicDialect::QuickBasic;
+    } else if (dialect == "gw") {
+      request.program.dialect = BasicDialect::GwBasic;
+    } else {
+      return "--dialect takes qb or gw, not " + std::string(value);
+    }
+    request.programOptionsGiven = true;
+  } else if (name == "--name") {
+    request.program.arrayName = std::string(value);
+    request.programOptionsGiven = true;
+  } else if (name == "--screen") {
+    const auto screen = ParseWholeNumber(value, 7, 9);
+    if (!screen || *screen == 8) return "--screen takes 7 or 9, not " + std::string(value);
+    request.program.screenMode = *screen;
+    request.programOptionsGiven = true;
+  } else if (name == "--frames") {
+    const auto frames = ParseFrames(value);
+    if (!frames) return "--frames takes a width and a height in pixels, W,H (such as 16,16), not " + std::string(value);
+    request.frames = *frames;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
+const OptionTable& ConvertOptions() { return kConvertTable; }
+
 ConvertCommandParse ParseConvertCommandLine(std::span<const std::string_view> arguments) {
-  if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+  if (ArgumentsHold(arguments, *FindOption(kConvertTable, "--help"))) {
     ConvertCommandParse parse;
     parse.ok = parse.help = true;
     return parse;
   }
   ConvertRequest request;
   std::vector<std::string_view> files;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string_view option = arguments[i];
-    if (!option.starts_with("--")) {
-      files.push_back(option);
-      continue;
-    }
-    std::optional<std::string_view> inlineValue;
-    if (const std::size_t equals = option.find('='); equals != std::string_view::npos) {
-      inlineValue = option.substr(equals + 1);
-      option = option.substr(0, equals);
-    }
-    const std::string name(option);
-    if (option == "--nearest") {
-      if (inlineValue) return Failure("--nearest takes no value");
-      request.nearest = true;
-      continue;
-    }
-    if (option == "--mask") {
-      // The colour is optional; a following argument is taken as one only
-      // when it is a number, since a file name always has an extension.
-      std::optional<std::string_view> colour = inlineValue;
-      if (!colour && i + 1 < arguments.size() && !arguments[i + 1].empty() &&
-          std::all_of(arguments[i + 1].begin(), arguments[i + 1].end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        colour = arguments[++i];
-      }
-      request.maskColour = 0;
-      if (colour) {
-        const auto number = ParseWholeNumber(*colour, 0, kColourCount - 1);
-        if (!number) return Failure("--mask takes a colour number from 0 to 15, not " + std::string(*colour));
-        request.maskColour = *number;
-      }
-      continue;
-    }
-    const bool known = option == "--scale" || option == "--dialect" || option == "--name" || option == "--screen" ||
-                       option == "--frames";
-    if (!known) return Failure("unknown option " + std::string(arguments[i]));
-    std::string_view value;
-    if (inlineValue) {
-      value = *inlineValue;
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    } else {
-      return Failure(name + " needs a value");
-    }
-    if (value.empty()) return Failure(name + " needs a value");
-    if (option == "--scale") {
-      const auto scale = ParseWholeNumber(value, 1, kLargestConvertScale);
-      if (!scale) return Failure("--scale takes a whole number from 1 to 16, not " + std::string(value));
-      request.scale = *scale;
-    } else if (option == "--dialect") {
-      const std::string dialect = Lower(value);
-      if (dialect == "qb") {
-        request.program.dialect = BasicDialect::QuickBasic;
-      } else if (dialect == "gw") {
-        request.program.dialect = BasicDialect::GwBasic;
-      } else {
-        return Failure("--dialect takes qb or gw, not " + std::string(value));
-      }
-      request.programOptionsGiven = true;
-    } else if (option == "--name") {
-      request.program.arrayName = std::string(value);
-      request.programOptionsGiven = true;
-    } else if (option == "--screen") {
-      const auto screen = ParseWholeNumber(value, 7, 9);
-      if (!screen || *screen == 8) return Failure("--screen takes 7 or 9, not " + std::string(value));
-      request.program.screenMode = *screen;
-      request.programOptionsGiven = true;
-    } else {
-      const auto frames = ParseFrames(value);
-      if (!frames) {
-        return Failure("--frames takes a width and a height in pixels, W,H (such as 16,16), not " + std::string(value));
-      }
-      request.frames = *frames;
-    }
-  }
+  const auto onOption = [&request](const OptionSpec& option, std::optional<std::string_view> value) {
+    return ApplyConvertOption(option, value, request);
+  };
+  const auto onOperand = [&files](std::string_view file) -> std::optional<std::string> {
+    files.push_back(file);
+    return std::nullopt;
+  };
+  if (auto problem = ReadArguments(arguments, kConvertTable, onOption, onOperand)) return Failure(std::move(*problem));
   if (files.size() != 2) {
     return Failure(files.size() < 2 ? "convert needs an INPUT and an OUTPUT file"
                                     : "unexpected argument " + std::string(files[2]));
@@ -144,25 +171,8 @@ std::string ConvertHelpText() {
          "  Converts a picture between the editor's memory image (.img), PNG (.png)\n"
          "  and a BASIC program that shows it (.bas, output only). Pictures are up to\n"
          "  640 x 350 pixels in the 16 EGA colours.\n"
-         "\n"
-         "  --scale N         a .png output N times larger (1 to 16), without smoothing\n"
-         "                      pixmason convert HERO.img hero.png --scale 8\n"
-         "  --nearest         a .png input's colours that are not EGA colours take the nearest\n"
-         "                      pixmason convert photo.png PHOTO.img --nearest\n"
-         "  --dialect qb|gw   the .bas for QuickBASIC (default) or for GW-BASIC\n"
-         "                      pixmason convert HERO.img HERO.bas --dialect gw\n"
-         "  --name NAME       the .bas array's name (default IMAGE)\n"
-         "                      pixmason convert HERO.img HERO.bas --name HERO\n"
-         "  --screen 7|9      the screen mode the .bas sets (default 9)\n"
-         "                      pixmason convert HERO.img HERO.bas --screen 7\n"
-         "  --mask [COLOUR]   pixels of COLOUR (default 0) and a .png's fully transparent\n"
-         "                    pixels are transparent: the .bas shows the sprite with an AND\n"
-         "                    mask, a .img output gets its mask beside it (HERO.img: HEROM.img),\n"
-         "                    a .png output marks the colour transparent\n"
-         "                      pixmason convert hero.png HERO.bas --mask 5\n"
-         "  --frames W,H      cut the picture into frames of W x H pixels, left to right, top\n"
-         "                    to bottom, all in one array (.img or .bas output)\n"
-         "                      pixmason convert walk.png WALK.bas --frames 16,16 --mask\n"
+         "\n" +
+         OptionHelpList(kConvertTable) +
          "\n"
          "Exit status: 0 written, 2 bad command line, 4 a file that cannot be read,\n"
          "used or written.\n";
@@ -171,7 +181,7 @@ std::string ConvertHelpText() {
 int RunConvertCommand(std::span<const std::string_view> arguments) {
   const ConvertCommandParse parse = ParseConvertCommandLine(arguments);
   if (!parse.ok) {
-    std::cerr << "pixmason convert: " << parse.error << "\n" << kConvertUsage << "\n";
+    std::cerr << "pixmason convert: " << parse.error << "\n" << ConvertUsage() << "\n";
     return exit_status::kBadInput;
   }
   if (parse.help) {
@@ -181,7 +191,7 @@ int RunConvertCommand(std::span<const std::string_view> arguments) {
   if (const auto failure = Convert(parse.request)) {
     std::cerr << "pixmason convert: " << failure->message << "\n";
     if (!failure->badRequest) return exit_status::kHostFailed;
-    std::cerr << kConvertUsage << "\n";
+    std::cerr << ConvertUsage() << "\n";
     return exit_status::kBadInput;
   }
   return exit_status::kOk;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/option_table.h"
 #include "files/convert/convert.h"
 
 namespace pm {
@@ -22,6 +23,9 @@ struct ConvertCommandParse {
 // values as the next argument or after '=' (--scale 4, --scale=4). --mask
 // takes a colour only when the next argument is a number.
 ConvertCommandParse ParseConvertCommandLine(std::span<const std::string_view> arguments);
+
+// The table of the options above.
+const OptionTable& ConvertOptions();
 
 // What pixmason convert --help prints.
 std::string ConvertHelpText();

@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "app/ending_signals.h"
+#include "editor/drawing_steps.h"
 #include "editor/main_loop.h"
 #include "editor/panels.h"
 #include "editor/work_area.h"
-#include "files/dialogs/load_image.h"
 #include "files/dialogs/save_exit_menu.h"
 #include "files/formats/safe_file_write.h"
 #include "mouse/mouse_mode.h"
@@ -25,67 +25,41 @@ constexpr std::string_view kRestoreQuestion = "An unsaved Image was kept from a 
 
 // The kept drawing becomes the drawing: the image window and the tablet,
 // the two colours and the current-colour box, and it counts as unsaved.
-void RestoreDrawing(Editor& editor, const RecoveryDrawing& drawing) {
-  Screen& screen = editor.pc.screen();
+void RestoreDrawing(Editor& editor, const RecoveryDrawing& kept) {
   EditorState& state = editor.state;
   ToggleCursor(editor);
-  for (int y = 0; y < kRecoveryHeight; ++y) {
-    for (int x = 0; x < kRecoveryWidth; ++x) {
-      screen.SetPixel(kImageLeft + x, kImageTop + y, drawing.pixels[y * kRecoveryWidth + x]);
-    }
-  }
-  state.currentColour = drawing.currentColour;
-  state.backgroundColour = drawing.backgroundColour;
-  screen.FillBox(kColourBoxLeft, kColourBoxTop, kColourBoxRight, kColourBoxBottom, state.currentColour);
-  RebuildTablet(editor);
+  ShowDrawing(editor, kept.drawing);
+  state.currentColour = kept.currentColour;
+  editor.pc.screen().FillBox(kColourBoxLeft, kColourBoxTop, kColourBoxRight, kColourBoxBottom, state.currentColour);
   state.imageSaved = 0;
   ToggleCursor(editor);
 }
 
-// The screens of the run, with the start-up offer of the drawings kept by
-// editors of this directory that no longer run, newest first: Y restores
-// one (its copy becomes this editor's, and the rest wait for a later
-// start), N discards it and offers the next. Either way the copy follows the
-// drawing from then on.
-class RecoveringSubScreens final : public SubScreens {
- public:
-  RecoveringSubScreens(SubScreens& screens, RecoveryKeeper& keeper) : screens_(screens), keeper_(keeper) {}
-  void MouseDrawingMode(Editor& editor) override { screens_.MouseDrawingMode(editor); }
-  void UtilitiesMenu(Editor& editor) override { screens_.UtilitiesMenu(editor); }
-  void SaveExitMenu(Editor& editor) override { screens_.SaveExitMenu(editor); }
-  void BeforeMainLoop(Editor& editor) override {
-    std::optional<RecoveryDrawing> adopted;
-    if (RecoveryStore* store = keeper_.Store(); store != nullptr && store->Usable()) {
-      for (KeptCopy& kept : store->Unclaimed()) {
-        Screen& screen = editor.pc.screen();
-        ShowMessage(screen, kRestoreQuestion);
-        const char answer = WaitForYesNo(editor.pc);
-        BlankMessageLine(screen);
-        if (answer == 'Y') {
-          RestoreDrawing(editor, kept.Drawing());
-          store->Adopt(kept);
-          adopted = kept.Drawing();
-          break;
-        }
-        store->Drop(kept);
-      }
-    }
-    keeper_.Follow(editor, adopted);
-    screens_.BeforeMainLoop(editor);
+// The last step of start-up, once the start screen is drawn and before the
+// main loop reads its first key: a drawing kept from an earlier run is
+// offered, Y restores it, N discards it.
+void OfferKeptDrawing(Editor& editor, const std::optional<RecoveryStore>& store) {
+  if (!store) return;
+  const std::optional<RecoveryDrawing> kept = store->Read();
+  if (!kept) return;
+  Screen& screen = editor.pc.screen();
+  ShowMessage(screen, kRestoreQuestion);
+  const char answer = WaitForYesNo(editor.pc);
+  BlankMessageLine(screen);
+  if (answer == 'Y') {
+    RestoreDrawing(editor, *kept);
+  } else {
+    store->Remove();
   }
-
- private:
-  SubScreens& screens_;
-  RecoveryKeeper& keeper_;
-};
+}
 
 }  // namespace
 
 ProgramRun::ProgramRun(Host& host, const MachineOptions& options, const ProgramOptions& program)
     : keeper(host), machine(keeper, options), editor(machine) {
-  machine.SetUnsavedChangesQuery([this] { return HasUnsettledChanges(editor); });
+  machine.SetUnsavedChangesQuery([this] { return editor.state.imageSaved == 0; });
   keeper.WatchSignals(program.watchSignals);
-  keeper.SetWriteInterval(program.realTime ? RecoveryKeeper::kWriteInterval : std::chrono::milliseconds(0));
+  keeper.SetWriteInterval(program.realTime ? RecoveryKeeper::kWriteIntervalMs : 0);
   if (!program.stateDirectory.empty()) {
     keeper.SetStore(RecoveryStore(program.stateDirectory, machine.currentDirectory().Path()));
   }
@@ -102,17 +76,24 @@ ProgramResult ProgramRun::Run(SubScreens& subScreens, const MainLoopObserver& on
   // A save that was killed part way left its temporary file behind; nothing
   // else would ever remove it.
   RemoveStaleTemporaries(machine.currentDirectory());
-  RecoveringSubScreens screens(subScreens, keeper);
   // The system's fatal error ends the run here and nowhere else: whatever
   // screen raised it, the report replaces the drawing and the program ends.
   try {
-    const EditorExit exit = RunEditor(editor, screens, onMainLoopPass);
-    result.exit = exit == EditorExit::Refused ? ProgramExit::Refused : ProgramExit::Quit;
-    if (exit == EditorExit::Quit) keeper.Discard();
+    if (StartEditor(editor)) {
+      OfferKeptDrawing(editor, keeper.Store());
+      // Only now, so a copy waiting to be offered is never replaced or
+      // removed before the user was asked.
+      keeper.Follow(editor);
+      RunMainLoop(editor, subScreens, onMainLoopPass);
+      result.exit = ProgramExit::Quit;
+      keeper.Discard();
+    } else {
+      result.exit = ProgramExit::Refused;
+    }
   } catch (const FatalError& error) {
     // Like a crash, a fatal error keeps what was not saved, before the
     // report covers the screen.
-    result.recovery = keeper.KeepNow();
+    result.recoveryCopy = keeper.KeepNow();
     keeper.StopFollowing();
     ShowFatalErrorReport(machine, error);
     result.exit = ProgramExit::Fatal;
@@ -127,19 +108,18 @@ ProgramResult ProgramRun::Run(SubScreens& subScreens, const MainLoopObserver& on
       case RunEnded::Reason::ScriptEnd:
         // Left as a killed window would leave it. A script cut short by a
         // signal (its reader stops waiting) ended by that signal.
-        result.recovery = keeper.KeepNow();
+        result.recoveryCopy = keeper.KeepNow();
         result.exit = keeper.WatchesSignals() && EndingSignal() != 0 ? ProgramExit::Signalled : ProgramExit::ScriptEnd;
         result.signal = result.exit == ProgramExit::Signalled ? EndingSignal() : 0;
         break;
       case RunEnded::Reason::Interrupted:
-        result.recovery = keeper.KeepNow();
+        result.recoveryCopy = keeper.KeepNow();
         result.exit = ProgramExit::Signalled;
         result.signal = EndingSignal();
         break;
     }
   }
   machine.host().Flush(machine);
-  result.unsaved = HasUnsettledChanges(editor);
   result.beeps = machine.BeepCount();
   result.state = editor.state;
   return result;

@@ -1,19 +1,23 @@
 #include "app/start_image.h"
 
 #include "files/convert/convert.h"
+#include "files/formats/drawing.h"
 #include "files/formats/memory_image_file.h"
 
 namespace pm {
 
 std::optional<ImageArray> ReadStartImage(const std::string& path, std::string& error) {
-  Picture picture;
-  if (auto problem = ReadPictureFile(path, false, picture)) {
-    error = "pixmason: " + path + ": " + *problem;
+  // It goes into imageBuffer as a load's would, and is held to the same size.
+  const Result<Picture> read = ReadPictureFile(path, false, kLoadLimits.dataBytes);
+  if (!read) {
+    error = "pixmason: " + path + ": " + read.Error().detail;
     return std::nullopt;
   }
-  if (picture.width > kMaxLoadImageWidth || picture.height > kMaxLoadImageHeight) {
+  const Picture& picture = *read;
+  if (!FitsDrawing(picture.width, picture.height)) {
     error = "pixmason: " + path + ": a picture of " + std::to_string(picture.width) + " x " +
-            std::to_string(picture.height) + " pixels does not fit the 40 x 30 image window";
+            std::to_string(picture.height) + " pixels does not fit the " + std::to_string(kDrawingWidth) + " x " +
+            std::to_string(kDrawingHeight) + " image window";
     return std::nullopt;
   }
   return PackImage(picture.width, picture.height, picture.colours);

@@ -1,5 +1,6 @@
 #include "editor/drawing_commands.h"
 
+#include <array>
 #include <vector>
 
 #include "editor/drawing_steps.h"
@@ -10,7 +11,7 @@ namespace pm {
 
 namespace {
 
-int PixelAt(int column, int row) { return row * kTabletColumns + column; }
+constexpr int PixelAt(int column, int row) { return Drawing::IndexOf(column, row); }
 
 // The crosshair's cell as a pixel of the drawing.
 int CursorPixel(const EditorState& state) {
@@ -20,10 +21,10 @@ int CursorPixel(const EditorState& state) {
 // Every pixel of the drawing made from the pixel at `source(column, row)`.
 template <typename Source>
 Drawing Rearranged(const Drawing& drawing, Source source) {
-  Drawing result;
-  for (int row = 0; row < kTabletRows; ++row) {
-    for (int column = 0; column < kTabletColumns; ++column) {
-      result[PixelAt(column, row)] = drawing[source(column, row)];
+  Drawing result = drawing;
+  for (int row = 0; row < kDrawingHeight; ++row) {
+    for (int column = 0; column < kDrawingWidth; ++column) {
+      result.pixels[PixelAt(column, row)] = drawing.pixels[source(column, row)];
     }
   }
   return result;
@@ -31,52 +32,40 @@ Drawing Rearranged(const Drawing& drawing, Source source) {
 
 Drawing Mirrored(const Drawing& d, bool leftToRight) {
   return Rearranged(d, [leftToRight](int column, int row) {
-    return leftToRight ? PixelAt(kTabletColumns - 1 - column, row) : PixelAt(column, kTabletRows - 1 - row);
+    return leftToRight ? PixelAt(kDrawingWidth - 1 - column, row) : PixelAt(column, kDrawingHeight - 1 - row);
   });
 }
 
 // Moved by (dx, dy) cells; what leaves one side comes back on the other.
 Drawing Shifted(const Drawing& d, int dx, int dy) {
   return Rearranged(d, [dx, dy](int column, int row) {
-    return PixelAt((column - dx + kTabletColumns) % kTabletColumns, (row - dy + kTabletRows) % kTabletRows);
+    return PixelAt((column - dx + kDrawingWidth) % kDrawingWidth, (row - dy + kDrawingHeight) % kDrawingHeight);
   });
 }
 
 // The pixels of `start`'s colour joined to it left, right, up and down take
 // `colour`. `colour` differs from start's.
 Drawing Filled(Drawing d, int start, int colour) {
-  const std::uint8_t region = d[start];
+  std::array<std::uint8_t, kDrawingPixels>& pixels = d.pixels;
+  const std::uint8_t region = pixels[start];
   std::vector<int> waiting{start};
-  d[start] = static_cast<std::uint8_t>(colour);
+  pixels[start] = static_cast<std::uint8_t>(colour);
   while (!waiting.empty()) {
     const int pixel = waiting.back();
     waiting.pop_back();
-    const int column = pixel % kTabletColumns, row = pixel / kTabletColumns;
+    const int column = Drawing::XOf(pixel), row = Drawing::YOf(pixel);
     const auto reach = [&](bool inside, int next) {
-      if (inside && d[next] == region) {
-        d[next] = static_cast<std::uint8_t>(colour);
+      if (inside && pixels[next] == region) {
+        pixels[next] = static_cast<std::uint8_t>(colour);
         waiting.push_back(next);
       }
     };
     reach(column > 0, pixel - 1);
-    reach(column < kTabletColumns - 1, pixel + 1);
-    reach(row > 0, pixel - kTabletColumns);
-    reach(row < kTabletRows - 1, pixel + kTabletColumns);
+    reach(column < kDrawingWidth - 1, pixel + 1);
+    reach(row > 0, pixel - kDrawingWidth);
+    reach(row < kDrawingHeight - 1, pixel + kDrawingWidth);
   }
   return d;
-}
-
-// The crosshair comes off the tablet, the drawing becomes `change(drawing)`
-// as one step, and the main loop draws the crosshair again.
-template <typename Change>
-bool ChangeDrawing(Editor& editor, Change change) {
-  ToggleCursor(editor);
-  {
-    const DrawingChange step(editor);
-    ShowDrawing(editor, change(ReadDrawing(editor.pc.screen())));
-  }
-  editor.state.imageSaved = 0;
-  return false;
 }
 
 // Undo and redo with nothing to take beep once and leave the crosshair.
@@ -92,6 +81,16 @@ bool WalkHistory(Editor& editor, bool (*walk)(Editor&), std::size_t available) {
 
 }  // namespace
 
+bool ChangeDrawing(Editor& editor, const std::function<Drawing(const Drawing&)>& change) {
+  ToggleCursor(editor);
+  {
+    const DrawingChange step(editor);
+    ShowDrawing(editor, change(ReadDrawing(editor)));
+  }
+  editor.state.imageSaved = 0;
+  return false;
+}
+
 std::optional<bool> RunDrawingCommand(Editor& editor, KeyCode pressed) {
   const EditorState& state = editor.state;
   switch (pressed) {
@@ -104,7 +103,7 @@ std::optional<bool> RunDrawingCommand(Editor& editor, KeyCode pressed) {
       const int start = CursorPixel(state);
       // A region already in the current colour stays as it is: no step, and
       // nothing becomes unsaved.
-      if (ReadDrawing(editor.pc.screen())[start] == state.currentColour) return true;
+      if (ReadDrawing(editor).pixels[start] == state.currentColour) return true;
       return ChangeDrawing(editor, [&](const Drawing& d) { return Filled(d, start, state.currentColour); });
     }
     case 'H':

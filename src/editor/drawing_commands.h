@@ -4,8 +4,10 @@
 // step of the editor's history and counts as unsaved.
 #pragma once
 
+#include <functional>
 #include <optional>
 
+#include "editor/drawing_steps.h"
 #include "editor/editor_state.h"
 
 namespace pm {
@@ -20,5 +22,11 @@ constexpr KeyCode kCtrlLeft = 0x7300, kCtrlRight = 0x7400, kCtrlUp = 0x8D00, kCt
 // (true when nothing changed: a fill in the region's own colour, or an undo
 // or redo with nothing to take, which beeps once).
 std::optional<bool> RunDrawingCommand(Editor& editor, KeyCode pressed);
+
+// A command's change of the whole drawing: the crosshair comes off the
+// tablet, the drawing becomes `change(drawing)` as one step of the history
+// and counts as unsaved. Returns false: the main loop draws the crosshair
+// again.
+bool ChangeDrawing(Editor& editor, const std::function<Drawing(const Drawing&)>& change);
 
 }  // namespace pm

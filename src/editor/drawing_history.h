@@ -10,10 +10,13 @@
 #include <deque>
 #include <vector>
 
+#include "files/formats/drawing.h"
+
 namespace pm {
 
-// One image-window pixel that a step changed: its index (row x 40 + column)
-// and its colour before and after.
+// One pixel of the drawing that a step changed: its index
+// (Drawing::IndexOf) and its colour before and after.
+static_assert(kDrawingPixels <= UINT16_MAX, "a pixel's index fits PixelChange");
 struct PixelChange {
   std::uint16_t pixel;
   std::uint8_t before;

@@ -14,42 +14,42 @@ constexpr int kDrawingPage = 0;
 // Pixel `index` of the drawing in the image window and in its tablet cell.
 void ShowPixel(Editor& editor, int index, int colour) {
   Screen& screen = editor.pc.screen();
-  const int column = index % kTabletColumns;
-  const int row = index / kTabletColumns;
+  const int column = Drawing::XOf(index);
+  const int row = Drawing::YOf(index);
   screen.SetPixel(kImageLeft + column, kImageTop + row, colour);
   FillCell(screen, 1 + kTabletCellPitch * column, 1 + kTabletCellPitch * row, colour);
 }
 
 }  // namespace
 
-Drawing ReadDrawing(const Screen& screen) {
+Drawing ReadDrawing(const Editor& editor) {
   // Read from the page itself: a change that ends while a fatal error
   // unwinds must not raise another one.
-  const Page& page = screen.PageAt(kDrawingPage);
+  const Page& page = editor.pc.screen().PageAt(kDrawingPage);
   Drawing drawing;
-  for (int row = 0; row < kTabletRows; ++row) {
-    for (int column = 0; column < kTabletColumns; ++column) {
-      drawing[row * kTabletColumns + column] = page.At(kImageLeft + column, kImageTop + row);
-    }
+  for (int y = 0; y < kDrawingHeight; ++y) {
+    for (int x = 0; x < kDrawingWidth; ++x) drawing.Set(x, y, page.At(kImageLeft + x, kImageTop + y));
   }
+  drawing.background = editor.state.backgroundColour;
   return drawing;
 }
 
 void ShowDrawing(Editor& editor, const Drawing& drawing) {
-  const Drawing shown = ReadDrawing(editor.pc.screen());
-  for (int i = 0; i < static_cast<int>(drawing.size()); ++i) {
-    if (drawing[i] != shown[i]) ShowPixel(editor, i, drawing[i]);
+  const Drawing shown = ReadDrawing(editor);
+  for (int i = 0; i < kDrawingPixels; ++i) {
+    if (drawing.pixels[i] != shown.pixels[i]) ShowPixel(editor, i, drawing.pixels[i]);
   }
+  editor.state.backgroundColour = drawing.background;
 }
 
-DrawingChange::DrawingChange(Editor& editor) : editor_(editor), before_(ReadDrawing(editor.pc.screen())) {
-  editor_.history.OpenStep(editor_.state.backgroundColour);
+DrawingChange::DrawingChange(Editor& editor) : editor_(editor), before_(ReadDrawing(editor)) {
+  editor_.history.OpenStep(before_.background);
 }
 
 DrawingChange::~DrawingChange() {
   if (std::uncaught_exceptions() == 0) {
-    const Drawing after = ReadDrawing(editor_.pc.screen());
-    for (int i = 0; i < static_cast<int>(after.size()); ++i) editor_.history.Record(i, before_[i], after[i]);
+    const Drawing after = ReadDrawing(editor_);
+    for (int i = 0; i < kDrawingPixels; ++i) editor_.history.Record(i, before_.pixels[i], after.pixels[i]);
   }
   editor_.history.CloseStep(editor_.state.backgroundColour);
 }

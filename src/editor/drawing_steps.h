@@ -4,21 +4,18 @@
 // pixels and repaint the cells from them.
 #pragma once
 
-#include <array>
-#include <cstdint>
-
 #include "editor/editor_state.h"
+#include "files/formats/drawing.h"
 
 namespace pm {
 
-// The drawing as the image window shows it, one colour per pixel, row after
-// row (index = row x 40 + column).
-using Drawing = std::array<std::uint8_t, 40 * 30>;
-
-// The image window's pixels as page 0, where the drawing lives, holds them.
-Drawing ReadDrawing(const Screen& screen);
-// Sets every image-window pixel that differs from `drawing`, and repaints its
-// tablet cell. The crosshair must be off the tablet.
+// The drawing as it stands: the image window's pixels as page 0, where the
+// drawing lives, holds them (whichever page is shown), and the background
+// colour.
+Drawing ReadDrawing(const Editor& editor);
+// `drawing` becomes the drawing: every image-window pixel that differs from
+// it is set and its tablet cell repainted, and its background becomes the
+// background colour. The crosshair must be off the tablet.
 void ShowDrawing(Editor& editor, const Drawing& drawing);
 
 // One change made of many screen operations (a Clear, a load, a flip, a

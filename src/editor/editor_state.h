@@ -7,22 +7,28 @@
 #include <string>
 
 #include "editor/drawing_history.h"
-#include "editor/drawing_snapshot.h"
+#include "editor/tool_state.h"
 #include "files/formats/image_array.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 
 namespace pm {
+
+// The crop fields' values for "no rectangle chosen yet": a start beyond any
+// screen position and an end before it.
+constexpr int kNoCropStart = 999, kNoCropEnd = 0;
 
 // The one state record of a running editor, owned by its Editor and passed by
 // reference. All numeric fields hold whole numbers.
 struct EditorState {
   int currentColour = 0;
   int backgroundColour = 0;
-  // 999, 0, 999, 0 means that no crop rectangle has been chosen yet.
-  int cropTop = 999;
-  int cropBottom = 0;
-  int cropLeft = 999;
-  int cropRight = 0;
+  // kNoCropStart, kNoCropEnd, kNoCropStart, kNoCropEnd: no crop rectangle
+  // has been chosen yet.
+  int cropTop = kNoCropStart;
+  int cropBottom = kNoCropEnd;
+  int cropLeft = kNoCropStart;
+  int cropRight = kNoCropEnd;
   int quitRequested = 0;
   // 1 while the drawing holds nothing unsaved; every cell set clears it.
   int imageSaved = 1;
@@ -39,7 +45,8 @@ struct EditorState {
 using KeyCode = std::uint16_t;
 
 namespace key {
-constexpr KeyCode kEnter = 0x000D, kEscape = 0x001B, kSpace = 0x0020;
+// An ordinary key gives its character code.
+constexpr KeyCode kEnter = character::kEnter, kEscape = character::kEscape, kSpace = character::kSpace;
 constexpr KeyCode kDigit2 = 0x0032, kDigit4 = 0x0034, kDigit6 = 0x0036, kDigit8 = 0x0038;
 constexpr KeyCode kF1 = 0x3B00, kF2 = 0x3C00, kF3 = 0x3D00, kF4 = 0x3E00, kF5 = 0x3F00, kF10 = 0x4400, kF12 = 0x8600;
 constexpr KeyCode kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00;
@@ -53,6 +60,10 @@ KeyCode GetKeyCode(Machine& pc);
 // A sprite: an ImageArray built at start-up.
 struct Sprites {
   ImageArray cursorSprite;
+  // The mark's cross and the mirror axis's sign on the tablet's top border,
+  // both XORed like the crosshair.
+  ImageArray markSprite;
+  ImageArray axisSprite;
   ImageArray arrowRightSprite;
   ImageArray arrowLeftSprite;
   std::array<ImageArray, 12> logoSprites;
@@ -75,6 +86,8 @@ struct Editor {
   // The steps of the drawing that undo and redo walk; every screen that
   // changes the drawing records into it.
   DrawingHistory history;
+  // The mark, the mirror drawing and the clipboard of the editing tools.
+  DrawingTools tools;
   Sprites sprites;
   PanelFrameLines frame;
   // The load list's names, slots 1..50 (slot 0 unused). It lives for the
@@ -85,11 +98,6 @@ struct Editor {
   // in the image window's top-left corner and rebuilds the tablet from it,
   // as a load placed at once would. Empty for a start with a blank drawing.
   ImageArray startImage;
-  // The drawing as it was last saved, loaded or cleared (SettleDrawing), and
-  // how many times it has been settled, so a watcher sees a settle that
-  // changed no field.
-  DrawingSnapshot settled;
-  std::uint64_t settledCount = 0;
 };
 
 }  // namespace pm

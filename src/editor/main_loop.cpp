@@ -10,8 +10,11 @@
 #include "editor/main_menu.h"
 #include "editor/panels.h"
 #include "editor/sprites.h"
+#include "editor/symmetry.h"
 #include "editor/tablet.h"
+#include "editor/tablet_overlays.h"
 #include "editor/title_area.h"
+#include "editor/tool_commands.h"
 #include "editor/work_area.h"
 
 namespace pm {
@@ -29,9 +32,6 @@ constexpr int kRefusalRow = 10, kRefusalColumn = 10;
 constexpr int kHighestMemoryCode = 3;
 constexpr int kMonochromeState = 1;
 constexpr int kColourEga = 1;
-
-// The crop fields' values for "no rectangle chosen yet".
-constexpr int kNoCropStart = 999, kNoCropEnd = 0;
 
 // Interrupt 0x33 function 0: AX comes back non-zero when a driver and a
 // mouse answered.
@@ -72,6 +72,7 @@ void DrawStartScreen(Editor& editor) {
   DrawTitleArea(editor);
   BuildCursorSprite(editor.sprites);
   BuildMarkerSprites(editor.sprites);
+  BuildToolSprites(editor.sprites);
   DrawPanelFrame(editor);
   if (!editor.startImage.empty()) {
     OpenStartImage(editor);
@@ -109,10 +110,7 @@ void MoveCursor(Editor& editor, KeyCode pressed) {
   }
 }
 
-// One key of the main loop. Returns true when the crosshair is still on the
-// screen as it was (nothing was erased), so it must not be drawn again.
-bool HandleKey(Editor& editor, SubScreens& subScreens, KeyCode pressed) {
-  EditorState& state = editor.state;
+bool IsCursorMove(KeyCode pressed) {
   switch (pressed) {
     case key::kRight:
     case key::kDigit6:
@@ -122,12 +120,26 @@ bool HandleKey(Editor& editor, SubScreens& subScreens, KeyCode pressed) {
     case key::kDigit2:
     case key::kUp:
     case key::kDigit8:
-      MoveCursor(editor, pressed);
+      return true;
+    default:
       return false;
+  }
+}
+
+// The commands on keys the original loop beeped at, each group in its own
+// file; the first that knows the key runs it.
+using CommandGroup = std::optional<bool> (*)(Editor&, KeyCode);
+constexpr CommandGroup kCommandGroups[] = {RunDrawingCommand, RunToolCommand};
+
+// Every key but the crosshair's moves, with the mark and the axis's sign off
+// the tablet. Returns true when the crosshair is still on the screen as it
+// was (nothing was erased), so it must not be drawn again.
+bool HandleOtherKey(Editor& editor, SubScreens& subScreens, KeyCode pressed) {
+  EditorState& state = editor.state;
+  switch (pressed) {
     case key::kSpace:
       // The fill paints over the crosshair, which is then drawn again on top.
-      FillCell(editor.pc.screen(), state.cursorX, state.cursorY, state.currentColour);
-      MirrorCellToImage(editor, state.cursorX, state.cursorY);
+      PaintCell(editor, state.cursorX, state.cursorY);
       return false;
     case key::kF1:
       ToggleCursor(editor);
@@ -164,10 +176,24 @@ bool HandleKey(Editor& editor, SubScreens& subScreens, KeyCode pressed) {
       ShowMainMenu(editor);
       return false;
     default:
-      if (const std::optional<bool> kept = RunDrawingCommand(editor, pressed)) return *kept;
+      for (const CommandGroup run : kCommandGroups) {
+        if (const std::optional<bool> kept = run(editor, pressed)) return *kept;
+      }
       editor.pc.Beep();
       return true;
   }
+}
+
+// One key of the main loop; returns whether the crosshair was left as it was.
+bool HandleKey(Editor& editor, SubScreens& subScreens, KeyCode pressed) {
+  if (IsCursorMove(pressed)) {
+    MoveCursor(editor, pressed);
+    return false;
+  }
+  ToggleTabletOverlays(editor);
+  const bool kept = HandleOtherKey(editor, subScreens, pressed);
+  ToggleTabletOverlays(editor);
+  return kept;
 }
 
 }  // namespace
@@ -184,7 +210,7 @@ void ToggleCursor(Editor& editor) {
   editor.pc.screen().PutImage(editor.state.cursorX, editor.state.cursorY, editor.sprites.cursorSprite, PutAction::Xor);
 }
 
-EditorExit RunEditor(Editor& editor, SubScreens& subScreens, const MainLoopObserver& onMainLoopPass) {
+bool StartEditor(Editor& editor) {
   EditorState& state = editor.state;
   Screen& screen = editor.pc.screen();
   state.imageBuffer = NewImageBuffer();
@@ -193,7 +219,7 @@ EditorExit RunEditor(Editor& editor, SubScreens& subScreens, const MainLoopObser
   ComposePanelFrameLines(editor);
   if (QueryEgaDisplay(editor.pc) != kColourEga) {
     RefuseDisplay(editor.pc);
-    return EditorExit::Refused;
+    return false;
   }
   state.mousePresent = DetectMouse(editor.pc);
   state.quitRequested = 0;
@@ -206,10 +232,11 @@ EditorExit RunEditor(Editor& editor, SubScreens& subScreens, const MainLoopObser
   state.cropLeft = kNoCropStart;
   state.cropRight = kNoCropEnd;
   DrawStartScreen(editor);
-  // The start, with or without a picture, is what a close may lose nothing of.
-  SettleDrawing(editor);
-  subScreens.BeforeMainLoop(editor);
+  return true;
+}
 
+void RunMainLoop(Editor& editor, SubScreens& subScreens, const MainLoopObserver& onMainLoopPass) {
+  EditorState& state = editor.state;
   while (state.quitRequested == 0) {
     if (onMainLoopPass) onMainLoopPass(editor);
     const KeyCode pressed = GetKeyCode(editor.pc);
@@ -218,8 +245,7 @@ EditorExit RunEditor(Editor& editor, SubScreens& subScreens, const MainLoopObser
       ToggleCursor(editor);
     }
   }
-  screen.SetScreen(kTextScreenMode);
-  return EditorExit::Quit;
+  editor.pc.screen().SetScreen(kTextScreenMode);
 }
 
 }  // namespace pm

@@ -1,5 +1,6 @@
 #include "editor/main_menu.h"
 
+#include <iterator>
 #include <string>
 
 #include "editor/panels.h"
@@ -28,9 +29,9 @@ void ShowMainMenu(Editor& editor) {
 }
 
 void ShowMainHelpUntilEscape(Editor& editor) {
-  // The first page's texts are the original help's; the second page and the
-  // line that leads to it use the rows that help leaves blank, and F1, which
-  // it ignored.
+  // The first page's texts are the original help's; the pages of the editing
+  // keys and the line that leads to them use the rows that help leaves blank,
+  // and F1, which it ignored. F1 steps through the pages and round again.
   constexpr PanelText kFirstPage{kHelpTitle,
                                  {"Use your arrow   ", "keys to move the ", "crosshair cursor ", "around your      ",
                                   "drawing palette, ", "press the space  ", "bar the set pixel", "to current color.",
@@ -38,14 +39,24 @@ void ShowMainHelpUntilEscape(Editor& editor) {
   constexpr PanelText kEditingPage{kHelpTitle,
                                    {"Ctrl+Z Undo      ", "Ctrl+Y Redo      ", "G Fill same-color", "  area at cursor ",
                                     "H Flip left-right", "V Flip up-down   ", "Ctrl+Arrows Shift", "  drawing 1 cell ",
-                                    kBlankPanelLine, "<F1> First Page  ", "<ESC> to Return  "}};
-  bool first = true;
-  ShowPanel(editor.pc.screen(), kFirstPage, kPanelLineColour);
+                                    kBlankPanelLine, "<F1> More Keys   ", "<ESC> to Return  "}};
+  constexpr PanelText kShapesPage{kHelpTitle,
+                                  {"M Set/clear mark ", "L Line to mark   ", "R Box outline    ", "B Filled box     ",
+                                   "E Ellipse in box ", "  (box: mark to  ", "  the crosshair) ", "S Mirror left-rgt",
+                                   "Esc Clear mark   ", "<F1> More Keys   ", "<ESC> to Return  "}};
+  constexpr PanelText kClipboardPage{
+      kHelpTitle,
+      {"K Pick cell color", "C Copy box       ", "X Cut box        ", "P Paste at cursor", "T Paste, bkground",
+       "  left showing   ", "(clipboard stays ", "  across loads)  ", kBlankPanelLine, "<F1> First Page  ",
+       "<ESC> to Return  "}};
+  const PanelText* const pages[] = {&kFirstPage, &kEditingPage, &kShapesPage, &kClipboardPage};
+  std::size_t page = 0;
+  ShowPanel(editor.pc.screen(), *pages[page], kPanelLineColour);
   // Every key but F1 and Escape is dropped without a sound.
   for (KeyCode pressed = GetKeyCode(editor.pc); pressed != key::kEscape; pressed = GetKeyCode(editor.pc)) {
     if (pressed != key::kF1) continue;
-    first = !first;
-    ShowPanel(editor.pc.screen(), first ? kFirstPage : kEditingPage, kPanelLineColour);
+    page = (page + 1) % std::size(pages);
+    ShowPanel(editor.pc.screen(), *pages[page], kPanelLineColour);
   }
   ShowMainMenu(editor);
 }

@@ -45,8 +45,8 @@ void BlankMessageLine(Screen& screen) { PrintAt(screen, kMessageRow, 1, std::str
 void ShowHelpUntilEscape(Machine& pc, const PanelText& help, int helpColour,
                          const std::function<void()>& showPanelAgain) {
   ShowPanel(pc.screen(), help, helpColour);
-  constexpr char kEscapeKey[] = "\x1B";
-  while (pc.PollKey() != kEscapeKey) {
+  const std::string escape(1, static_cast<char>(character::kEscape));
+  while (pc.PollKey() != escape) {
   }
   showPanelAgain();
 }

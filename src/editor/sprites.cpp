@@ -11,6 +11,10 @@ namespace {
 constexpr std::uint8_t kCursorColour = 7;
 constexpr std::uint8_t kMarkerColour = 15;
 constexpr std::uint8_t kVersionColour = 4;
+// XORed over a cell, 15 changes every colour into another; over the grey
+// border 11 gives light red.
+constexpr std::uint8_t kMarkColour = 15;
+constexpr std::uint8_t kAxisSignColour = 11;
 
 // A one-colour sprite from a picture, one string per row, '#' a pixel.
 ImageArray SpriteFromPicture(std::span<const std::string_view> rows, std::uint8_t colour) {
@@ -30,6 +34,11 @@ ImageArray SpriteFromPicture(std::span<const std::string_view> rows, std::uint8_
 // The plus sign's arms reach the edges of a cell's 9 x 9 interior.
 constexpr std::string_view kCursorPicture[] = {"....#....", "....#....", "....#....", "....#....", "#########",
                                                "....#....", "....#....", "....#....", "....#...."};
+// A diagonal cross, so that over the crosshair's plus it shows as a star.
+constexpr std::string_view kMarkPicture[] = {"#.......#", ".#.....#.", "..#...#..", "...#.#...", "....#....",
+                                             "...#.#...", "..#...#..", ".#.....#.", "#.......#"};
+// Centred on the axis, on the border line above the first row of cells.
+constexpr std::string_view kAxisSignPicture[] = {"#########"};
 constexpr std::string_view kArrowRightPicture[] = {"......#...", ".......#..", "........#.", "##########",
                                                    "........#.", ".......#..", "......#..."};
 constexpr std::string_view kArrowLeftPicture[] = {"...#......", "..#.......", ".#........", "##########",
@@ -46,6 +55,11 @@ void BuildCursorSprite(Sprites& sprites) { sprites.cursorSprite = SpriteFromPict
 void BuildMarkerSprites(Sprites& sprites) {
   sprites.arrowRightSprite = SpriteFromPicture(kArrowRightPicture, kMarkerColour);
   sprites.arrowLeftSprite = SpriteFromPicture(kArrowLeftPicture, kMarkerColour);
+}
+
+void BuildToolSprites(Sprites& sprites) {
+  sprites.markSprite = SpriteFromPicture(kMarkPicture, kMarkColour);
+  sprites.axisSprite = SpriteFromPicture(kAxisSignPicture, kAxisSignColour);
 }
 
 void BuildLogoSprites(Sprites& sprites) {

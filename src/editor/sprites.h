@@ -33,6 +33,8 @@ ImageArray BuildLogoLetter(int slot);
 
 void BuildCursorSprite(Sprites& sprites);
 void BuildMarkerSprites(Sprites& sprites);
+// The mark's cross (a cell's 9 x 9 interior) and the mirror axis's sign (9 x 1).
+void BuildToolSprites(Sprites& sprites);
 // The twelve letters of the title logo and the two version digits.
 void BuildLogoSprites(Sprites& sprites);
 

@@ -20,10 +20,6 @@ class SubScreens {
   virtual void UtilitiesMenu(Editor& editor) = 0;
   // F10; sets state.quitRequested when the user leaves the program.
   virtual void SaveExitMenu(Editor& editor) = 0;
-  // Once, when the start-up screen is drawn (the crosshair and the main menu
-  // shown) and before the main loop reads its first key: the program asks
-  // here whether to restore a drawing kept from an earlier run.
-  virtual void BeforeMainLoop(Editor& editor) { static_cast<void>(editor); }
 };
 
 }  // namespace pm

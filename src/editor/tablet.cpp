@@ -25,8 +25,7 @@ void MirrorCellToImage(Editor& editor, int x, int y) {
   screen.SetPixel(imageX, imageY, editor.state.currentColour);
   editor.state.imageSaved = 0;
   // A step of its own, or part of the mouse stroke that is open.
-  editor.history.Record((imageY - kImageTop) * kTabletColumns + (imageX - kImageLeft), before,
-                        editor.state.currentColour);
+  editor.history.Record(Drawing::IndexOf(imageX - kImageLeft, imageY - kImageTop), before, editor.state.currentColour);
 }
 
 void ApplyBackgroundColour(Editor& editor) {

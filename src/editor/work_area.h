@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/editor_state.h"
+#include "files/formats/drawing.h"
 
 namespace pm {
 
@@ -11,14 +12,18 @@ constexpr int kGridColour = 7;
 constexpr int kTabletCellPitch = 10;
 // A cell's interior between the grid lines: 9 x 9 pixels from its origin.
 constexpr int kCellInterior = kTabletCellPitch - 1;
-constexpr int kTabletColumns = 40;
-constexpr int kTabletRows = 30;
-constexpr int kTabletRight = 400;   // x of the last vertical grid line
-constexpr int kTabletBottom = 300;  // y of the last horizontal grid line
-constexpr int kLastCellX = 391;
-constexpr int kLastCellY = 291;
-// The image window's interior: one pixel per tablet cell.
-constexpr int kImageLeft = 426, kImageTop = 21, kImageRight = 465, kImageBottom = 50;
+// One cell per pixel of the drawing.
+constexpr int kTabletColumns = kDrawingWidth;
+constexpr int kTabletRows = kDrawingHeight;
+constexpr int kTabletRight = kTabletColumns * kTabletCellPitch;  // x of the last vertical grid line
+constexpr int kTabletBottom = kTabletRows * kTabletCellPitch;    // y of the last horizontal grid line
+constexpr int kLastCellX = kTabletRight - kTabletCellPitch + 1;
+constexpr int kLastCellY = kTabletBottom - kTabletCellPitch + 1;
+static_assert(kTabletRight == 400 && kTabletBottom == 300 && kLastCellX == 391 && kLastCellY == 291);
+// The image window's interior: the drawing at true size, one pixel per cell.
+constexpr int kImageLeft = 426, kImageTop = 21;
+constexpr int kImageRight = kImageLeft + kDrawingWidth - 1, kImageBottom = kImageTop + kDrawingHeight - 1;
+static_assert(kImageRight == 465 && kImageBottom == 50);
 // The current-colour box's interior.
 constexpr int kColourBoxLeft = 426, kColourBoxTop = 86, kColourBoxRight = 465, kColourBoxBottom = 105;
 

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "editor/drawing_steps.h"
+#include "editor/symmetry.h"
 #include "editor/tablet.h"
+#include "editor/tablet_overlays.h"
 #include "editor/work_area.h"
 #include "mouse/input_poll.h"
 #include "mouse/mouse_calls.h"
@@ -35,8 +37,7 @@ void PaintWhileHeld(Editor& editor) {
     // The fill would otherwise paint over the pointer, or the pointer's
     // saved background would put the old colour back.
     HideMouse(pc);
-    FillCell(pc.screen(), x, y, editor.state.currentColour);
-    MirrorCellToImage(editor, x, y);
+    PaintCell(editor, x, y);
     ShowTabletMouse(pc);
     if (CallMouse(pc, mouse_function::kReleaseData).ax == 0) return;
   }
@@ -44,10 +45,14 @@ void PaintWhileHeld(Editor& editor) {
 
 // The colour choice and the two menus draw over the tablet's surroundings
 // with the pointer hidden, then hand the tablet back with the pointer shown.
+// The mirror axis's sign is off meanwhile: the crop lines and a clear or load
+// draw the tablet's border again.
 template <typename SubScreen>
 void RunWithPointerHidden(Editor& editor, SubScreen subScreen) {
   HideMouse(editor.pc);
+  ToggleAxisSign(editor);
   subScreen();
+  ToggleAxisSign(editor);
   ShowMouseHelp(editor);
   ShowTabletMouse(editor.pc);
 }
@@ -56,6 +61,8 @@ void RunWithPointerHidden(Editor& editor, SubScreen subScreen) {
 
 void MouseDrawingMode(Editor& editor, SubScreens& subScreens) {
   Machine& pc = editor.pc;
+  // The pointer never reaches the border line the sign is on.
+  ToggleAxisSign(editor);
   ShowTabletMouse(pc);
   ShowMouseHelp(editor);
   std::int16_t charCode = 0, scanCode = 0, leftPresses = 0, rightPresses = 0;
@@ -93,6 +100,7 @@ void MouseDrawingMode(Editor& editor, SubScreens& subScreens) {
     }
   }
   HideMouse(pc);
+  ToggleAxisSign(editor);
 }
 
 }  // namespace pm

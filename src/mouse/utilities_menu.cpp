@@ -38,7 +38,6 @@ constexpr PanelText kAnimationNotice{"   Animation     ",
 
 // The character entry's field follows its prompt on the message line.
 constexpr int kEntryFirstColumn = 40, kEntryLastColumn = 52;
-constexpr int kEditEnter = 13, kEditEscape = 27;
 // Text row 3, column 56 is the character cell (440,28)-(447,41), inside the
 // image window, so the printed glyph becomes part of the image.
 constexpr int kGlyphRow = 3, kGlyphColumn = 56;
@@ -57,13 +56,11 @@ void ClearAllOrAsk(Editor& editor) {
     if (WaitForYesNo(editor.pc) == 'Y') {
       ClearDrawing(editor);
       editor.state.imageSaved = 1;
-      SettleDrawing(editor);
     }
     BlankMessageLine(screen);
   } else {
     ClearDrawing(editor);
     editor.state.imageSaved = 1;
-    SettleDrawing(editor);
   }
 }
 
@@ -142,7 +139,7 @@ void EnterCharacter(Editor& editor) {
   std::string text;
   int exitKey = 0;
   // Escape does not cancel: the text typed so far is used either way.
-  while (exitKey != kEditEnter && exitKey != kEditEscape) {
+  while (!FieldClosed(exitKey)) {
     EditField(pc, text, kEntryFirstColumn, kEntryLastColumn, kMessageRow, exitKey);
   }
   // Ties round to the even neighbour, as BASIC rounds to a whole number.

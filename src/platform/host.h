@@ -1,6 +1,8 @@
 // The one small interface between the emulated PC and whatever runs it: the
-// window host (SDL2) or the scripted run. Nothing outside platform/hosts/
-// implements it, and the editor never sees it.
+// window host (SDL2) or the scripted run, both in platform/hosts/. Whatever
+// sits between the program and its host (the recovery keeper, a test's
+// watching host) derives from ForwardingHost (forwarding_host.h), so every
+// call reaches the host underneath. The editor never sees a host.
 #pragma once
 
 #include <cstdint>
@@ -79,13 +81,6 @@ class Host {
   // write. A host that never sleeps may ignore it. It holds for the next
   // read or wait only.
   virtual void WakeBy(std::uint64_t deadlineMs) { static_cast<void>(deadlineMs); }
-
-  // A line for the person at the display that is no part of the PC's screen
-  // (a recovery copy that cannot be kept): a window draws it over the
-  // message line of the frame it shows, in the editor's own font, until the
-  // next keystroke, leaving the pages as they are. A host without a display
-  // may ignore it; the same line also goes to WriteConsole.
-  virtual void ShowNotice(std::string_view text) { static_cast<void>(text); }
 
   // The bell: a short tone, or a count.
   virtual void Bell() = 0;

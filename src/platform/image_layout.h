@@ -12,7 +12,22 @@
 // rows never share a word.
 #pragma once
 
+#include <cstdint>
+
 namespace pm {
+
+// The bytes of 16-bit words as an array of them lies in memory, low byte
+// first: byte `index` of the array is byte index % 2 of word index / 2.
+constexpr std::uint8_t ByteOfWord(std::uint16_t word, int index) {
+  return static_cast<std::uint8_t>(index % 2 == 0 ? word & 0xFF : word >> 8);
+}
+constexpr std::uint16_t WithByteOfWord(std::uint16_t word, int index, std::uint8_t value) {
+  return index % 2 == 0 ? static_cast<std::uint16_t>((word & 0xFF00) | value)
+                        : static_cast<std::uint16_t>((word & 0x00FF) | value << 8);
+}
+constexpr std::uint16_t WordOfBytes(std::uint8_t low, std::uint8_t high) {
+  return static_cast<std::uint16_t>(low | high << 8);
+}
 
 inline constexpr int kImagePlanes = 4;
 inline constexpr int kImageHeaderBytes = 4;

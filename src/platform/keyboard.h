@@ -15,7 +15,15 @@ constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 6
                        kF10 = 68, kF11 = 133, kF12 = 134;
 constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81,
                        kIns = 82, kDel = 83;
+constexpr std::uint8_t kEscape = 1, kBackspace = 14, kTab = 15, kEnter = 28, kSpace = 57;
 }  // namespace scan
+
+// Character codes of the ordinary keys that have no printable character of
+// their own (and of Space). The editor's key codes, the field editor's exit
+// keys, the close question and both hosts take them from here.
+namespace character {
+constexpr std::uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kEscape = 27, kSpace = 32;
+}  // namespace character
 
 // A character code of 0 marks an extended key (function keys, arrows, Alt
 // combinations), whose meaning is in the scan code alone.

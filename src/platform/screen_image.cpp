@@ -61,8 +61,7 @@ std::uint8_t ByteAt(const std::int16_t* elements, int index) {
     // The elements' own memory is the array's byte layout.
     return reinterpret_cast<const std::uint8_t*>(elements)[index];
   } else {
-    const auto word = static_cast<std::uint16_t>(elements[index >> 1]);
-    return static_cast<std::uint8_t>((index & 1) ? word >> 8 : word & 0xFF);
+    return ByteOfWord(static_cast<std::uint16_t>(elements[index >> 1]), index);
   }
 }
 
@@ -162,7 +161,7 @@ void Screen::CaptureImage(int x1, int y1, int x2, int y2, std::span<std::int16_t
     // Every row is an even number of bytes, so it fills whole elements.
     std::int16_t* rowElements = out + kImageHeaderElements + r * 2 * planeRowBytes;
     for (int m = 0; m < 2 * planeRowBytes; ++m) {
-      rowElements[m] = static_cast<std::int16_t>(rowBytes[2 * m] | rowBytes[2 * m + 1] << 8);
+      rowElements[m] = static_cast<std::int16_t>(WordOfBytes(rowBytes[2 * m], rowBytes[2 * m + 1]));
     }
   }
 }

@@ -33,7 +33,9 @@ inline int ImagePixel(const ImageArray& image, int x, int y) {
 }
 
 // The state's fields, the crosshair's cell and the whole tablet against the
-// image window. Empty when everything holds, else what was wrong first.
+// image window, with the crosshair and the tools' mark and axis sign XORed
+// where the editor says they are. Empty when everything holds, else what was
+// wrong first.
 inline std::string CheckEditingScreen(const Editor& editor) {
   const EditorState& s = editor.state;
   const Screen& screen = editor.pc.screen();
@@ -66,10 +68,13 @@ inline std::string CheckEditingScreen(const Editor& editor) {
 
   // Row by row, the tablet as it must look: grid lines in colour 7, each
   // cell's 9 x 9 interior in its image-window pixel's colour, and over the
-  // crosshair's cell the cursor sprite XORed on top.
+  // crosshair's cell the cursor sprite XORed on top, as the tools' marks are.
   const Page& page = screen.PageAt(0);
   const ImageArray& cursor = editor.sprites.cursorSprite;
   const int cursorWidth = ImageWidth(cursor), cursorHeight = ImageHeight(cursor);
+  const DrawingTools& tools = editor.tools;
+  const ImageArray& mark = editor.sprites.markSprite;
+  const ImageArray& sign = editor.sprites.axisSprite;
   std::uint8_t expected[kTabletRight + 1];
   for (int y = 0; y <= kTabletBottom; ++y) {
     if (y % kTabletCellPitch == 0) {
@@ -84,6 +89,20 @@ inline std::string CheckEditingScreen(const Editor& editor) {
     if (y >= s.cursorY && y < s.cursorY + cursorHeight) {
       for (int x = 0; x < cursorWidth; ++x) {
         expected[s.cursorX + x] ^= static_cast<std::uint8_t>(ImagePixel(cursor, x, y - s.cursorY));
+      }
+    }
+    // The mark's sprite over its cell's interior, and the mirror axis's sign
+    // centred on the axis (x = 5 axisSum + 5) on the top border.
+    const int markX = 1 + 10 * tools.mark.cell.column, markY = 1 + 10 * tools.mark.cell.row;
+    if (tools.mark.set && y >= markY && y < markY + ImageHeight(mark)) {
+      for (int x = 0; x < ImageWidth(mark); ++x) {
+        expected[markX + x] ^= static_cast<std::uint8_t>(ImagePixel(mark, x, y - markY));
+      }
+    }
+    if (tools.symmetry.on && y == 0) {
+      const int signX = 5 * tools.symmetry.axisSum + 5 - ImageWidth(sign) / 2;
+      for (int x = 0; x < ImageWidth(sign); ++x) {
+        expected[signX + x] ^= static_cast<std::uint8_t>(ImagePixel(sign, x, 0));
       }
     }
     const std::uint8_t* shown = &page.pixels[static_cast<std::size_t>(y) * kPageWidth];

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,14 +17,12 @@ namespace pm::test {
 // An image file as a save of a width x height capture would write it (the
 // image followed by as many zero bytes). `pixels` row by row.
 inline void WriteImageFile(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels) {
-  ImageArray buffer = NewImageBuffer();
-  const ImageArray image = PackImage(width, height, pixels);
-  std::copy(image.begin(), image.end(), buffer.begin());
-  std::string bytes;
-  if (const FileResult failed = pm::MemoryImageBytes(buffer, 2 * ImageArrayBytes(width, height), bytes)) {
-    ADD_FAILURE() << "could not make " << path << ": " << failed->message;
+  const Result<std::string> bytes = EncodeSavedImage(PackImage(width, height, pixels));
+  if (!bytes) {
+    ADD_FAILURE() << "could not make " << path << ": " << bytes.Error().detail;
+    return;
   }
-  WriteWholeFile(path, bytes);
+  WriteWholeFile(path, *bytes);
 }
 
 // A memory-image file from its parts, for files no save would write.

@@ -165,10 +165,12 @@ inline void RandomScript::Paint() {
 
 // The editing keys of the main loop: runs of undos and redos (which go on
 // past the end of the history now and then), the fill, the flips, the
-// shifts.
+// shifts, and the drawing tools with the mark and mirror drawing.
 inline void RandomScript::Edit() {
-  static constexpr const char* kCommands[] = {"\"g\"", "\"G\"",   "\"h\"",   "\"H\"",   "\"v\"",
-                                              "\"V\"", "ext:115", "ext:116", "ext:141", "ext:145"};
+  static constexpr const char* kCommands[] = {"\"g\"",   "\"G\"",   "\"h\"",   "\"H\"",   "\"v\"", "\"V\"",
+                                              "ext:115", "ext:116", "ext:141", "ext:145", "\"M\"", "\"m\"",
+                                              "\"L\"",   "\"r\"",   "\"B\"",   "\"e\"",   "\"K\"", "\"c\"",
+                                              "\"X\"",   "\"P\"",   "\"t\"",   "\"S\"",   "Esc"};
   switch (Below(4)) {
     case 0:
       for (int n = 1 + Below(6); n > 0; --n) Add("chr:26");

@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/forwarding_host.h"
 #include "platform/host.h"
 #include "platform/hosts/scripted_host.h"
 #include "platform/screen.h"
-#include "support/forwarding_host.h"
 #include "support/page_text.h"
 
 namespace pm::test {
@@ -107,6 +107,11 @@ class TallyingHost final : public ForwardingHost {
   void ReadKeyInput(HostPort& pc) override {
     const std::size_t before = inner_.EventsLeft();
     ForwardingHost::ReadKeyInput(pc);
+    Count(pc, before);
+  }
+  void ReadPointerInput(HostPort& pc) override {
+    const std::size_t before = inner_.EventsLeft();
+    ForwardingHost::ReadPointerInput(pc);
     Count(pc, before);
   }
 

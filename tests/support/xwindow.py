@@ -12,8 +12,9 @@ here, by ctypes.
   xwindow.py transients WINDOW         prints the top-level windows that belong
                                        to WINDOW as its dialogs (a message box)
 
-As a module (bench/peers/measure_window.py) it also finds windows by title
-and presses keys through the XTEST extension, timed from this process.
+As a module (bench/peers/measure_window.py) it also finds windows by title,
+presses keys (or holds them, under the server's own autorepeat) and moves
+the pointer through the XTEST extension, timed from this process.
 """
 import ctypes
 import ctypes.util
@@ -215,13 +216,32 @@ class Display:
         self.x.XSetInputFocus(self.display, window, 1, 0)  # RevertToPointerRoot, CurrentTime
         self.x.XSync(self.display, 0)
 
+    def _keycode(self, keysym_name):
+        self._xtest()
+        return self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(keysym_name.encode()))
+
     def key(self, keysym_name):
         """Presses and releases one key through XTEST."""
-        self._xtest()
-        code = self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(keysym_name.encode()))
+        code = self._keycode(keysym_name)
         self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
         self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
         self.x.XFlush(self.display)
+
+    def key_down(self, keysym_name, down=True):
+        """Presses (or releases) one key through XTEST, as `xdotool keydown`
+        does: held, the server repeats it at its autorepeat rate."""
+        code = self._keycode(keysym_name)
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1 if down else 0, 0)
+        self.x.XFlush(self.display)
+
+    def set_autorepeat(self, delay_ms, per_second):
+        """The server's autorepeat for every keyboard: the first repeat after
+        `delay_ms`, then `per_second` a second (XKB, as `xset r rate` sets it)."""
+        self.x.XkbSetAutoRepeatRate.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint, ctypes.c_uint]
+        use_core_keyboard = 0x100
+        if not self.x.XkbSetAutoRepeatRate(self.display, use_core_keyboard, delay_ms, 1000 // per_second):
+            sys.exit("xwindow: the server's autorepeat rate cannot be set")
+        self.x.XSync(self.display, 0)
 
     def close(self, window):
         event = XEvent()

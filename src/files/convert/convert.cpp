@@ -1,18 +1,14 @@
 #include "files/convert/convert.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 
 #include "files/convert/png_picture.h"
+#include "files/formats/file_reading.h"
 #include "files/formats/memory_image_file.h"
 #include "files/formats/safe_file_write.h"
 #include "files/formats/sprite_sheet.h"
+#include "platform/fatal_error.h"
 #include "platform/screen.h"
 #include "platform/working_directory.h"
 
@@ -23,85 +19,31 @@ namespace {
 // A PNG of a whole screen is far smaller than this even uncompressed; a
 // memory image is at most its header and 65,535 bytes.
 constexpr std::size_t kLargestInputBytes = 16 << 20;
-constexpr int kLengthOffset = 5;  // the length word of a memory image header
-constexpr int kLargestMemoryImageLength = 65535;
-// A memory image holds twice the array's bytes (Save writes 4 N bytes for N
-// words), so an array of more words does not fit its length word.
-constexpr int kLargestMemoryImageElements = kLargestMemoryImageLength / 4;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
+// The converter reads any memory image a length word can describe (a sprite
+// sheet fills far more than imageBuffer), of pictures up to a whole screen.
+constexpr MemoryImageLimits kConvertLimits{kLargestMemoryImageLength, kLargestPictureWidth, kLargestPictureHeight};
 
 std::string Size(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 ConvertFailure BadRequest(std::string message) { return {true, std::move(message)}; }
 ConvertFailure BadFile(const std::string& path, const std::string& problem) { return {false, path + ": " + problem}; }
 
-// The whole file, or why it cannot be read.
-std::optional<std::string> ReadInput(const std::string& path, std::string& bytes) {
-  // O_NONBLOCK: a named pipe in the input's place must not wait for a writer.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
-  // Checked on the opened file, as a load checks it: a pipe or a device in
-  // the input's place is refused before anything is read from it.
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    return std::string("is not a regular file");
-  }
-  bytes.clear();
-  char chunk[1 << 16];
-  std::optional<std::string> problem;
-  for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      problem = std::string("cannot be read: ") + std::strerror(errno);
-      break;
-    }
-    if (got == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(got));
-    if (bytes.size() > kLargestInputBytes) {
-      problem = "is larger than any picture of up to " + Size(kLargestPictureWidth, kLargestPictureHeight) + " pixels";
-      break;
-    }
-  }
-  close(fd);
-  return problem;
+// The directory part of a path ("." for a bare name) and the name in it.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// A memory image as the editor's Load reads it: the header's length, that
-// many data bytes, and an ImageArray at their start. The type byte, segment
-// and offset are not looked at.
-std::optional<std::string> DecodeMemoryImage(std::string_view bytes, Picture& picture) {
-  if (bytes.size() < static_cast<std::size_t>(kMemoryImageHeaderBytes)) {
-    return "not a memory image: " + std::to_string(bytes.size()) + " bytes, shorter than its 7-byte header";
+// The whole file, or why it cannot be read.
+Result<std::string> ReadInput(const std::string& path) {
+  const auto [directory, name] = SplitPath(path);
+  Result<std::string> bytes = ReadFileStart(WorkingDirectory(directory), name, kLargestInputBytes + 1);
+  if (bytes && bytes->size() > kLargestInputBytes) {
+    return FileError{kBadFileMode, "is larger than any picture of up to " +
+                                       Size(kLargestPictureWidth, kLargestPictureHeight) + " pixels"};
   }
-  const int length =
-      static_cast<std::uint8_t>(bytes[kLengthOffset]) | static_cast<std::uint8_t>(bytes[kLengthOffset + 1]) << 8;
-  const std::size_t held = bytes.size() - kMemoryImageHeaderBytes;
-  if (held < static_cast<std::size_t>(length)) {
-    return "its header says " + std::to_string(length) + " data bytes, the file holds " + std::to_string(held);
-  }
-  ImageArray image(static_cast<std::size_t>(length + 1) / 2, 0);
-  for (int i = 0; i < length; ++i)
-    SetImageByte(image, i, static_cast<std::uint8_t>(bytes[kMemoryImageHeaderBytes + i]));
-  if (image.size() < 2) return "its " + std::to_string(length) + " data bytes hold no image header";
-  const int width = ImageWidth(image);
-  const int height = ImageHeight(image);
-  if (width == 0 || height == 0 || width > kLargestPictureWidth || height > kLargestPictureHeight) {
-    return "an image of " + Size(width, height) + " pixels; a picture is 1 x 1 to " +
-           Size(kLargestPictureWidth, kLargestPictureHeight);
-  }
-  if (ImageArrayBytes(width, height) > length) {
-    return "an image of " + Size(width, height) + " needs " + std::to_string(ImageArrayBytes(width, height)) +
-           " bytes, the file holds " + std::to_string(length);
-  }
-  picture = UnpackImage(image);
-  return std::nullopt;
+  return bytes;
 }
 
 std::optional<ConvertFailure> CheckRequest(const ConvertRequest& request, PictureFormat in, PictureFormat out) {
@@ -136,13 +78,6 @@ std::optional<ConvertFailure> CheckRequest(const ConvertRequest& request, Pictur
 
 std::string FailureDetail(const FileError& failed) { return failed.detail.empty() ? failed.message : failed.detail; }
 
-// The directory part of a path ("." for a bare name) and the name in it.
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
 // Writes every file whole, or none of them: all are staged beside their
 // targets first and put in place together. They share one directory.
 std::optional<ConvertFailure> WriteAll(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -160,18 +95,14 @@ std::optional<ConvertFailure> WriteAll(const std::vector<std::pair<std::string, 
   return std::nullopt;
 }
 
-// A memory image as the editor writes it: the array and as many zero bytes
-// again.
-std::string MemoryImageOf(const ImageArray& array) {
-  ImageArray buffer = array;
-  buffer.resize(array.size() * 2, 0);
-  std::string bytes;
-  // The caller has kept the array within what a length word can count.
-  MemoryImageBytes(buffer, static_cast<int>(array.size()) * 4, bytes);
-  return bytes;
-}
-
 }  // namespace
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
 
 std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
   const std::size_t dot = path.rfind('.');
@@ -188,12 +119,23 @@ std::optional<std::string> WriteOutputFile(const std::string& path, std::string_
   return std::nullopt;
 }
 
-std::optional<std::string> ReadPictureFile(const std::string& path, bool nearest, Picture& picture) {
+Result<Picture> ReadPictureFile(const std::string& path, bool nearest, int maxMemoryImageBytes) {
   const std::optional<PictureFormat> format = PictureFormatOf(path);
-  if (format != PictureFormat::Png && format != PictureFormat::MemoryImage) return "not a .img or .png file";
-  std::string bytes;
-  if (auto problem = ReadInput(path, bytes)) return problem;
-  return format == PictureFormat::Png ? DecodePng(bytes, nearest, picture) : DecodeMemoryImage(bytes, picture);
+  if (format != PictureFormat::Png && format != PictureFormat::MemoryImage) {
+    return FileError{kBadFileMode, "not a .img or .png file"};
+  }
+  const Result<std::string> bytes = ReadInput(path);
+  if (!bytes) return bytes.Error();
+  if (format == PictureFormat::MemoryImage) {
+    MemoryImageLimits limits = kConvertLimits;
+    limits.dataBytes = std::min(limits.dataBytes, maxMemoryImageBytes);
+    const Result<ImageArray> image = DecodeMemoryImage(*bytes, limits);
+    if (!image) return image.Error();
+    return UnpackImage(*image);
+  }
+  Picture picture;
+  if (auto problem = DecodePng(*bytes, nearest, picture)) return FileError{kBadFileMode, *problem};
+  return picture;
 }
 
 std::string MaskImagePath(const std::string& output) {
@@ -210,8 +152,9 @@ std::optional<ConvertFailure> Convert(const ConvertRequest& request) {
   if (!out) return BadRequest(request.output + ": the output must be a .img, .png or .bas file");
   if (auto bad = CheckRequest(request, *in, *out)) return bad;
 
-  Picture picture;
-  if (auto problem = ReadPictureFile(request.input, request.nearest, picture)) return BadFile(request.input, *problem);
+  Result<Picture> read = ReadPictureFile(request.input, request.nearest);
+  if (!read) return BadFile(request.input, read.Error().detail);
+  Picture& picture = *read;
 
   if (request.maskColour) {
     if (picture.transparent.empty()) picture.transparent.assign(picture.colours.size(), false);
@@ -239,13 +182,11 @@ std::optional<ConvertFailure> Convert(const ConvertRequest& request) {
   const SpriteSheet sheet = LayOutSpriteSheet(picture, frame.width, frame.height, request.maskColour.has_value());
 
   if (*out == PictureFormat::MemoryImage) {
-    if (sheet.sprites.size() > static_cast<std::size_t>(kLargestMemoryImageElements)) {
-      return BadFile(request.output, "an array of " + std::to_string(sheet.sprites.size()) +
-                                         " words does not fit a memory image (at most " +
-                                         std::to_string(kLargestMemoryImageElements) + ", 64 KB written twice over)");
-    }
-    std::vector<std::pair<std::string, std::string>> files = {{request.output, MemoryImageOf(sheet.sprites)}};
-    if (request.maskColour) files.push_back({MaskImagePath(request.output), MemoryImageOf(sheet.masks)});
+    const Result<std::string> image = EncodeSavedImage(sheet.sprites);
+    if (!image) return BadFile(request.output, image.Error().detail);
+    std::vector<std::pair<std::string, std::string>> files = {{request.output, *image}};
+    // The mask is as many words as the image.
+    if (request.maskColour) files.push_back({MaskImagePath(request.output), *EncodeSavedImage(sheet.masks)});
     return WriteAll(files);
   }
 

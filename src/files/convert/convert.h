@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/formats/file_error.h"
+#include "files/formats/memory_image_file.h"
 #include "files/formats/picture.h"
 #include "files/formats/sprite_program.h"
 
@@ -58,9 +60,14 @@ std::optional<ConvertFailure> Convert(const ConvertRequest& request);
 std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view bytes);
 
 // Reads the picture of a .img or .png file as the converter does (--nearest
-// as `nearest`). Returns why it cannot be used, a short phrase without the
-// file's name, or nothing.
-std::optional<std::string> ReadPictureFile(const std::string& path, bool nearest, Picture& picture);
+// as `nearest`), a memory image of at most `maxMemoryImageBytes` data bytes
+// (the start image's are imageBuffer's). The error's detail is a short
+// phrase without the file's name.
+Result<Picture> ReadPictureFile(const std::string& path, bool nearest,
+                                int maxMemoryImageBytes = kLargestMemoryImageLength);
+
+// `text` in lower case (ASCII letters only): extensions are compared so.
+std::string Lower(std::string_view text);
 
 // The memory image that holds the mask of the .img `output`: "M" added to
 // its name before the extension ("HERO.img" gives "HEROM.img").

@@ -8,6 +8,7 @@
 #include "editor/work_area.h"
 #include "files/dialogs/file_failure.h"
 #include "files/dialogs/file_list.h"
+#include "files/formats/drawing.h"
 #include "files/formats/memory_image_file.h"
 
 namespace pm {
@@ -18,12 +19,6 @@ constexpr PanelText kPositionPanel{"      HELP       ",
                                    {"\x18 Cursor Up      ", "\x19 Cursor Down    ", "\x1B Cursor Left    ",
                                     "\x1A Cursor Right   ", kBlankPanelLine, "Use arrow keys to", "position Your   ",
                                     "Image within the", "Image Window.   ", kBlankPanelLine, "<ESC> to Return "}};
-
-constexpr int kImageWindowWidth = kImageRight - kImageLeft + 1;
-constexpr int kImageWindowHeight = kImageBottom - kImageTop + 1;
-// The crop fields' values for "no rectangle chosen".
-constexpr int kNoCropStart = 999;
-constexpr int kNoCropEnd = 0;
 
 void DrawImageAt(Editor& editor, int x, int y) {
   Screen& screen = editor.pc.screen();
@@ -127,12 +122,11 @@ void ReadImageFile(Editor& editor, const std::string& name) {
   editor.pc.Pause(1);
   BlankMessageLine(screen);
 
-  if (ImageWidth(state.imageBuffer) == kImageWindowWidth && ImageHeight(state.imageBuffer) == kImageWindowHeight) {
+  if (ImageWidth(state.imageBuffer) == kDrawingWidth && ImageHeight(state.imageBuffer) == kDrawingHeight) {
     RebuildTablet(editor);
   } else {
     PositionImage(editor);
   }
-  SettleDrawing(editor);
 }
 
 void LoadImage(Editor& editor) {

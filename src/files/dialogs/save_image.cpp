@@ -25,16 +25,12 @@ constexpr PanelText kSaveOptionsPanel{"      HELP       ",
                                        "C) Both          ", "D) No Save       ", kBlankPanelLine, "Note: Only files ",
                                        "in Bsave format  ", "can be reloaded. ", kBlankPanelLine}};
 
-// EditField's exit codes that close a name field; Escape keeps what was typed.
-constexpr int kFieldEnter = 13;
-constexpr int kFieldEscape = 27;
-
 constexpr int kFileNameFirstColumn = 51, kFileNameLastColumn = 58;
 constexpr int kArrayNameFirstColumn = 49, kArrayNameLastColumn = 56;
 
 std::string ReadNameField(Machine& pc, std::string text, int firstColumn, int lastColumn) {
   int exitKey = 0;
-  while (exitKey != kFieldEnter && exitKey != kFieldEscape) {
+  while (!FieldClosed(exitKey)) {
     EditField(pc, text, firstColumn, lastColumn, kMessageRow, exitKey);
   }
   return text;
@@ -78,9 +74,9 @@ FileResult CaptureAndWrite(Editor& editor, SaveOption option) {
     screen.PrintText(fileName, true);
     // Twice the capture's size: the image and as many zero words after it,
     // which is what the memory image has always held.
-    std::string bytes;
-    if (FileResult refused = MemoryImageBytes(state.imageBuffer, 4 * elementCount, bytes)) return refused;
-    if (FileResult failure = StagedFile::Stage(directory, fileName + ".img", bytes, staged.emplace_back())) {
+    const Result<std::string> bytes = EncodeMemoryImage(state.imageBuffer, 4 * elementCount);
+    if (!bytes) return bytes.Failure();
+    if (FileResult failure = StagedFile::Stage(directory, fileName + ".img", *bytes, staged.emplace_back())) {
       return failure;
     }
   }
@@ -142,12 +138,9 @@ void SaveImage(Editor& editor) {
     } else {
       BlankMessageLine(screen);
       ShowMessage(screen, "Save Complete");
-      // Saved before the pause, so a signal that ends the run during it
-      // finds the drawing saved.
-      editor.state.imageSaved = 1;
-      SettleDrawing(editor);
       editor.pc.Pause(1);
       BlankMessageLine(screen);
+      editor.state.imageSaved = 1;
     }
   }
   // The grid colour takes the box off the tablet again.

@@ -4,17 +4,13 @@ namespace pm {
 
 ImageArray NewImageBuffer() { return ImageArray(kImageBufferElements, 0); }
 
-std::uint8_t ImageByte(const ImageArray& image, int index) {
-  const auto word = static_cast<std::uint16_t>(image.at(static_cast<std::size_t>(index / 2)));
-  return static_cast<std::uint8_t>(index % 2 == 0 ? word & 0xFF : word >> 8);
+std::uint8_t ImageByte(std::span<const std::int16_t> image, int index) {
+  return ByteOfWord(static_cast<std::uint16_t>(image[static_cast<std::size_t>(index / 2)]), index);
 }
 
-void SetImageByte(ImageArray& image, int index, std::uint8_t value) {
-  std::int16_t& element = image.at(static_cast<std::size_t>(index / 2));
-  const auto word = static_cast<std::uint16_t>(element);
-  const auto updated = index % 2 == 0 ? static_cast<std::uint16_t>((word & 0xFF00) | value)
-                                      : static_cast<std::uint16_t>((word & 0x00FF) | value << 8);
-  element = static_cast<std::int16_t>(updated);
+void SetImageByte(std::span<std::int16_t> image, int index, std::uint8_t value) {
+  std::int16_t& element = image[static_cast<std::size_t>(index / 2)];
+  element = static_cast<std::int16_t>(WithByteOfWord(static_cast<std::uint16_t>(element), index, value));
 }
 
 int ImageWidth(const ImageArray& image) { return image.empty() ? 0 : static_cast<std::uint16_t>(image[0]); }

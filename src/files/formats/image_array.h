@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/image_layout.h"
@@ -22,9 +23,10 @@ constexpr int kImageBufferBytes = kImageBufferElements * 2;
 // A freshly allocated imageBuffer: all zero.
 ImageArray NewImageBuffer();
 
-// The byte at `index` of the array's memory (little-endian words).
-std::uint8_t ImageByte(const ImageArray& image, int index);
-void SetImageByte(ImageArray& image, int index, std::uint8_t value);
+// The byte at `index` of the array's memory (little-endian words); the
+// array holds it.
+std::uint8_t ImageByte(std::span<const std::int16_t> image, int index);
+void SetImageByte(std::span<std::int16_t> image, int index, std::uint8_t value);
 
 // Width and height as the header holds them (unsigned 16-bit).
 int ImageWidth(const ImageArray& image);

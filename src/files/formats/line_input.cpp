@@ -4,13 +4,14 @@
 
 namespace pm {
 
-namespace {
-
+// The other edit codes the field acts on, beside its exit keys.
 namespace edit {
-constexpr int kBackspace = 8, kEnter = 13, kEscape = 27;
+constexpr int kBackspace = character::kBackspace;
 constexpr int kFirstPrintable = 32, kLastPrintable = 254;
 constexpr int kHome = -71, kLeft = -75, kRight = -77, kEnd = -79, kInsert = -82, kDelete = -83;
 }  // namespace edit
+
+namespace {
 
 // The cursor's bottom scan line; Insert shows a half-height block above it,
 // overwrite a two-line underline.
@@ -75,7 +76,7 @@ void EditField(Machine& pc, std::string& text, int firstColumn, int lastColumn, 
         }
         printFrom(position);
       }
-    } else if (code == edit::kEnter || code == edit::kEscape) {
+    } else if (FieldClosed(code)) {
       leave = true;
     } else if (code >= edit::kFirstPrintable && code <= edit::kLastPrintable) {
       screen.Locate({}, {}, 0);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 
 namespace pm {
@@ -11,7 +12,15 @@ namespace pm {
 // a key leaves it (Enter, Escape, a move past either end, a key it does not
 // handle); exitKey then holds that key's edit code: the character code of an
 // ordinary key, minus the scan code of an extended one. Callers call it again
-// while exitKey is neither 13 nor 27, and the calls behave as one edit.
+// until FieldClosed(exitKey), and the calls behave as one edit.
+namespace edit {
+// The exit keys that close the field: Enter takes the text, Escape keeps
+// what was typed too (the callers decide what each means).
+constexpr int kEnter = character::kEnter, kEscape = character::kEscape;
+}  // namespace edit
+
+constexpr bool FieldClosed(int exitKey) { return exitKey == edit::kEnter || exitKey == edit::kEscape; }
+
 void EditField(Machine& pc, std::string& text, int firstColumn, int lastColumn, int row, int& exitKey);
 
 }  // namespace pm

@@ -11,7 +11,6 @@ constexpr int kMessageRow = 23;
 constexpr int kMessageLineWidth = 60;
 constexpr std::uint8_t kQuestionColour = 7;
 constexpr std::uint8_t kBlankColour = 0;
-constexpr std::uint8_t kEscapeChar = 27;
 
 void DrawCell(Page& frame, int row, int column, std::uint8_t code) {
   const Glyph& glyph = Cp437Glyphs()[code];
@@ -27,10 +26,8 @@ void DrawCell(Page& frame, int row, int column, std::uint8_t code) {
 
 }  // namespace
 
-void OverlayCloseQuestion(Page& frame) { OverlayMessageLine(frame, kCloseQuestion); }
-
-void OverlayMessageLine(Page& frame, std::string_view text) {
-  std::string line(text);
+void OverlayCloseQuestion(Page& frame) {
+  std::string line(kCloseQuestion);
   line.resize(kMessageLineWidth, ' ');
   for (int column = 1; column <= kMessageLineWidth; ++column) {
     DrawCell(frame, kMessageRow, column, static_cast<std::uint8_t>(line[static_cast<std::size_t>(column - 1)]));
@@ -44,7 +41,7 @@ std::optional<CloseAnswer> CloseAnswerOf(KeyStroke key) {
       return CloseAnswer::Quit;
     case 'N':
     case 'n':
-    case kEscapeChar:
+    case character::kEscape:
       return CloseAnswer::GoOn;
     default:
       return std::nullopt;

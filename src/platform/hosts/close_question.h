@@ -16,10 +16,8 @@ namespace pm {
 constexpr std::string_view kCloseQuestion = "Your Image has NOT been saved, Continue with Close (Y/N)";
 
 // Paints the message line (row 23) of `frame` as the editor paints a
-// question there: the whole 60-column line blanked, then `text` (cut at 60
-// characters), in text colour 7 on colour 0.
-void OverlayMessageLine(Page& frame, std::string_view text);
-// The close question so.
+// question there: the whole 60-column line blanked, then the question, in
+// text colour 7 on colour 0.
 void OverlayCloseQuestion(Page& frame);
 
 // The answer a keystroke gives: Y quits, N or Esc goes on; other keys are

@@ -29,11 +29,11 @@ constexpr std::array<std::uint8_t, 128> BuildTable() {
       table[static_cast<std::uint8_t>(row.shifted[i])] = scan;
     }
   }
-  table[pc_key::kSpaceChar] = pc_key::kSpaceScan;
-  table[pc_key::kEnterChar] = pc_key::kEnterScan;
-  table[pc_key::kEscapeChar] = pc_key::kEscapeScan;
-  table[pc_key::kBackspaceChar] = pc_key::kBackspaceScan;
-  table[pc_key::kTabChar] = pc_key::kTabScan;
+  table[character::kSpace] = scan::kSpace;
+  table[character::kEnter] = scan::kEnter;
+  table[character::kEscape] = scan::kEscape;
+  table[character::kBackspace] = scan::kBackspace;
+  table[character::kTab] = scan::kTab;
   return table;
 }
 

@@ -9,12 +9,6 @@
 
 namespace pm {
 
-namespace pc_key {
-// Scan codes of the ordinary keys that the script and the window name.
-constexpr std::uint8_t kEscapeScan = 1, kBackspaceScan = 14, kTabScan = 15, kEnterScan = 28, kSpaceScan = 57;
-constexpr std::uint8_t kEnterChar = 13, kEscapeChar = 27, kBackspaceChar = 8, kTabChar = 9, kSpaceChar = 32;
-}  // namespace pc_key
-
 // The scan code of the key that types `code` (with or without Shift) on a US
 // layout, or 0 for a character no single key types, as a PC gives for a
 // character entered with Alt and the keypad.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -20,72 +21,169 @@ constexpr long kLargestByte = 255;
 constexpr long kLongestWaitMs = 86'400'000;  // a day: anything longer is a typing mistake
 constexpr long kSmallestCoordinate = -32768, kLargestCoordinate = 32767;
 
-struct NamedKey {
-  std::string_view name;  // lower case
-  KeyStroke key;
-};
-
-const std::array<NamedKey, 27> kNamedKeys = {{
-    {"enter", OrdinaryKey(pc_key::kEnterChar, pc_key::kEnterScan)},
-    {"esc", OrdinaryKey(pc_key::kEscapeChar, pc_key::kEscapeScan)},
-    {"space", OrdinaryKey(pc_key::kSpaceChar, pc_key::kSpaceScan)},
-    {"backspace", OrdinaryKey(pc_key::kBackspaceChar, pc_key::kBackspaceScan)},
-    {"tab", OrdinaryKey(pc_key::kTabChar, pc_key::kTabScan)},
-    {"up", ExtendedKey(scan::kUp)},
-    {"down", ExtendedKey(scan::kDown)},
-    {"left", ExtendedKey(scan::kLeft)},
-    {"right", ExtendedKey(scan::kRight)},
-    {"home", ExtendedKey(scan::kHome)},
-    {"end", ExtendedKey(scan::kEnd)},
-    {"pgup", ExtendedKey(scan::kPgUp)},
-    {"pgdn", ExtendedKey(scan::kPgDn)},
-    {"ins", ExtendedKey(scan::kIns)},
-    {"del", ExtendedKey(scan::kDel)},
-    {"f1", ExtendedKey(scan::kF1)},
-    {"f2", ExtendedKey(scan::kF2)},
-    {"f3", ExtendedKey(scan::kF3)},
-    {"f4", ExtendedKey(scan::kF4)},
-    {"f5", ExtendedKey(scan::kF5)},
-    {"f6", ExtendedKey(scan::kF6)},
-    {"f7", ExtendedKey(scan::kF7)},
-    {"f8", ExtendedKey(scan::kF8)},
-    {"f9", ExtendedKey(scan::kF9)},
-    {"f10", ExtendedKey(scan::kF10)},
-    {"f11", ExtendedKey(scan::kF11)},
-    {"f12", ExtendedKey(scan::kF12)},
-}};
-
-struct NamedButton {
+// Every name a token may be, lower case: the keys, and the mouse buttons'
+// presses, releases and clicks.
+struct Name {
   std::string_view name;
-  ScriptEvent::Kind kind;
-  MouseButton button;
-  bool down;
+  ScriptEvent event;
 };
 
-constexpr NamedButton kNamedButtons[] = {
-    {"ldown", ScriptEvent::Kind::Button, MouseButton::Left, true},
-    {"lup", ScriptEvent::Kind::Button, MouseButton::Left, false},
-    {"rdown", ScriptEvent::Kind::Button, MouseButton::Right, true},
-    {"rup", ScriptEvent::Kind::Button, MouseButton::Right, false},
-    {"lclick", ScriptEvent::Kind::Click, MouseButton::Left, false},
-    {"rclick", ScriptEvent::Kind::Click, MouseButton::Right, false},
+ScriptEvent KeyNamed(KeyStroke key) {
+  ScriptEvent event;
+  event.kind = ScriptEvent::Kind::Key;
+  event.key = key;
+  return event;
+}
+
+ScriptEvent ButtonNamed(ScriptEvent::Kind kind, MouseButton button, bool down) {
+  ScriptEvent event;
+  event.kind = kind;
+  event.button = button;
+  event.down = down;
+  return event;
+}
+
+const Name kNames[] = {
+    {"enter", KeyNamed(OrdinaryKey(character::kEnter, scan::kEnter))},
+    {"esc", KeyNamed(OrdinaryKey(character::kEscape, scan::kEscape))},
+    {"space", KeyNamed(OrdinaryKey(character::kSpace, scan::kSpace))},
+    {"backspace", KeyNamed(OrdinaryKey(character::kBackspace, scan::kBackspace))},
+    {"tab", KeyNamed(OrdinaryKey(character::kTab, scan::kTab))},
+    {"up", KeyNamed(ExtendedKey(scan::kUp))},
+    {"down", KeyNamed(ExtendedKey(scan::kDown))},
+    {"left", KeyNamed(ExtendedKey(scan::kLeft))},
+    {"right", KeyNamed(ExtendedKey(scan::kRight))},
+    {"home", KeyNamed(ExtendedKey(scan::kHome))},
+    {"end", KeyNamed(ExtendedKey(scan::kEnd))},
+    {"pgup", KeyNamed(ExtendedKey(scan::kPgUp))},
+    {"pgdn", KeyNamed(ExtendedKey(scan::kPgDn))},
+    {"ins", KeyNamed(ExtendedKey(scan::kIns))},
+    {"del", KeyNamed(ExtendedKey(scan::kDel))},
+    {"f1", KeyNamed(ExtendedKey(scan::kF1))},
+    {"f2", KeyNamed(ExtendedKey(scan::kF2))},
+    {"f3", KeyNamed(ExtendedKey(scan::kF3))},
+    {"f4", KeyNamed(ExtendedKey(scan::kF4))},
+    {"f5", KeyNamed(ExtendedKey(scan::kF5))},
+    {"f6", KeyNamed(ExtendedKey(scan::kF6))},
+    {"f7", KeyNamed(ExtendedKey(scan::kF7))},
+    {"f8", KeyNamed(ExtendedKey(scan::kF8))},
+    {"f9", KeyNamed(ExtendedKey(scan::kF9))},
+    {"f10", KeyNamed(ExtendedKey(scan::kF10))},
+    {"f11", KeyNamed(ExtendedKey(scan::kF11))},
+    {"f12", KeyNamed(ExtendedKey(scan::kF12))},
+    {"ldown", ButtonNamed(ScriptEvent::Kind::Button, MouseButton::Left, true)},
+    {"lup", ButtonNamed(ScriptEvent::Kind::Button, MouseButton::Left, false)},
+    {"rdown", ButtonNamed(ScriptEvent::Kind::Button, MouseButton::Right, true)},
+    {"rup", ButtonNamed(ScriptEvent::Kind::Button, MouseButton::Right, false)},
+    {"lclick", ButtonNamed(ScriptEvent::Kind::Click, MouseButton::Left, false)},
+    {"rclick", ButtonNamed(ScriptEvent::Kind::Click, MouseButton::Right, false)},
 };
 
 // Named keys and buttons are short; a longer token is none of them.
 constexpr std::size_t kLongestName = 16;
 
-// `text` in lower case into `out`; false when it is longer than any name.
-bool LowerName(std::string_view text, std::array<char, kLongestName>& out, std::string_view& lower) {
-  if (text.size() > out.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// A name, or a token of up to kLongestName bytes, as two words with the
+// bytes after its end zero. A script is mostly names, so they are found by a
+// hash of these words in an open table, each compared as two words and a
+// length, not tried in turn with a compare of strings.
+struct NameWords {
+  std::uint64_t low = 0, high = 0;
+  std::size_t length = 0;
+  bool operator==(const NameWords&) const = default;
+};
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+
+// The first n bytes (in memory order) of a word.
+constexpr std::uint64_t LeadingBytes(std::size_t n) {
+  if (n >= 8) return ~std::uint64_t{0};
+  if (n == 0) return 0;
+  if constexpr (std::endian::native == std::endian::little) return (std::uint64_t{1} << (8 * n)) - 1;
+  return ~std::uint64_t{0} << (64 - 8 * n);
+}
+
+// Where in a little-endian word the first byte flagged in `flags` (its bit
+// 7 set) lies.
+int FirstFlaggedByte(std::uint64_t flags) { return std::countr_zero(flags) / 8; }
+
+// Every byte 'A'..'Z' of a word as its lower-case letter; no other byte
+// changes.
+std::uint64_t LowerWord(std::uint64_t word) {
+  const std::uint64_t ascii = word & (0x7F * kEveryByte);
+  const std::uint64_t atLeastA = ascii + (0x80 - 'A') * kEveryByte;
+  const std::uint64_t pastZ = ascii + (0x80 - 'Z' - 1) * kEveryByte;
+  const std::uint64_t upper = atLeastA & ~pastZ & ~word & (0x80 * kEveryByte);
+  return word | (upper >> 2);
+}
+
+// The words of `text` in lower case; false when it is longer than any name.
+// Where 16 bytes can be read from its start (`readable`), they are read at
+// once.
+inline bool LowerName(std::string_view text, std::size_t readable, NameWords& words) {
+  if (text.size() > kLongestName) return false;
+  std::uint64_t low = 0, high = 0;
+  if (readable >= kLongestName) {
+    std::memcpy(&low, text.data(), sizeof low);
+    std::memcpy(&high, text.data() + sizeof low, sizeof high);
+  } else {
+    std::array<char, kLongestName> bytes{};
+    std::memcpy(bytes.data(), text.data(), text.size());
+    std::memcpy(&low, bytes.data(), sizeof low);
+    std::memcpy(&high, bytes.data() + sizeof low, sizeof high);
   }
-  lower = std::string_view(out.data(), text.size());
+  words.low = LowerWord(low & LeadingBytes(text.size()));
+  words.high = text.size() > sizeof low ? LowerWord(high & LeadingBytes(text.size() - sizeof low)) : 0;
+  words.length = text.size();
   return true;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+constexpr std::size_t kNameSlots = 128;  // a power of two, well above the names' count
+constexpr std::uint8_t kNoName = 0xFF;
+
+std::size_t SlotOf(const NameWords& words) {
+  const std::uint64_t mixed = (words.low ^ (words.high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+  return static_cast<std::size_t>(mixed >> 57) & (kNameSlots - 1);
+}
+
+struct NameTable {
+  std::array<std::uint8_t, kNameSlots> slots{};
+  std::array<NameWords, std::size(kNames)> words{};
+};
+
+const NameTable kNameTable = [] {
+  NameTable table;
+  table.slots.fill(kNoName);
+  for (std::size_t i = 0; i < std::size(kNames); ++i) {
+    LowerName(kNames[i].name, 0, table.words[i]);
+    std::size_t slot = SlotOf(table.words[i]);
+    while (table.slots[slot] != kNoName) slot = (slot + 1) & (kNameSlots - 1);
+    table.slots[slot] = static_cast<std::uint8_t>(i);
+  }
+  return table;
+}();
+
+// The name of these words, or nothing.
+const Name* FindName(const NameWords& words) {
+  for (std::size_t slot = SlotOf(words);; slot = (slot + 1) & (kNameSlots - 1)) {
+    const std::uint8_t index = kNameTable.slots[slot];
+    if (index == kNoName) return nullptr;
+    if (kNameTable.words[index] == words) return &kNames[index];
+  }
+}
+
+// What each byte is to the tokenizer, looked up once a byte.
+enum class ByteClass : std::uint8_t { Token, Space, LineEnd, Comment };
+using ByteClasses = std::array<ByteClass, 256>;
+constexpr ByteClasses kByteClasses = [] {
+  ByteClasses classes{};
+  for (auto& c : classes) c = ByteClass::Token;
+  for (const unsigned char c : {' ', '\t', '\r', '\f', '\v'}) classes[c] = ByteClass::Space;
+  classes['\n'] = ByteClass::LineEnd;
+  classes['#'] = ByteClass::Comment;
+  return classes;
+}();
+
+ByteClass ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
 
 // A decimal number, a leading minus only where negative values are allowed.
 std::optional<long> ParseNumber(std::string_view digits, long smallest, long largest) {
@@ -169,20 +267,45 @@ class ScriptReader::Impl {
   explicit Impl(std::string_view text) : text_(text) {}
 
   bool Next(ScriptEvent& event, std::string& shotFile) {
-    while (nextPending_ >= pending_.size()) {
-      pending_.clear();
-      nextPending_ = 0;
-      if (!error_.empty() || !NextToken() || !Token()) return false;
+    if (nextPending_ < pending_.size()) {
+      event = pending_[nextPending_++];
+      return true;
     }
-    event = pending_[nextPending_++];
-    if (event.kind == ScriptEvent::Kind::Shot) shotFile = shotFile_;
-    return true;
+    for (;;) {
+      if (!error_.empty() || !NextToken()) return false;
+      switch (Token<true>(event)) {
+        case Outcome::Event:
+          if (event.kind == ScriptEvent::Kind::Shot) shotFile = shotFile_;
+          return true;
+        case Outcome::Events:
+          if (pending_.empty()) break;  // the empty text
+          nextPending_ = 1;
+          event = pending_[0];
+          return true;
+        case Outcome::Nothing:
+          break;
+        case Outcome::Failed:
+          return false;
+      }
+    }
+  }
+
+  bool CheckToEnd() {
+    ScriptEvent unused;
+    while (error_.empty() && NextToken()) {
+      if (Token<false>(unused) == Outcome::Failed) return false;
+    }
+    return error_.empty();
   }
 
   std::uint64_t TrailingWaitMs() const { return pendingDelayMs_; }
   const std::string& Error() const { return error_; }
 
  private:
+  // What a token gave: one event (in the caller's), a text's events (in
+  // pending_), nothing yet (a wait), or a mistake (error_ set).
+  enum class Outcome : std::uint8_t { Event, Events, Nothing, Failed };
+
   // Reads more of a file descriptor's script, keeping what lies from `keep`
   // on (the token being read) and moving it, and position_, to the front.
   // False at the end of the script.
@@ -216,25 +339,30 @@ class ScriptReader::Impl {
   }
 
   // Finds the next token, skipping white space and comments; false at the end
-  // (or on an unterminated text, with error_ set).
+  // (or on an unterminated text, with error_ set). The loops run over what
+  // has been read and ask for more only at its end.
   bool NextToken() {
-    std::size_t keep = position_;
-    for (bool inComment = false;;) {
-      if (position_ >= text_.size()) {
-        keep = position_;
-        if (!More(keep)) return false;
-        continue;
+    for (;;) {
+      const std::size_t size = text_.size();
+      const char* const data = text_.data();
+      std::size_t at = position_;
+      while (at < size) {
+        const ByteClass kind = ClassOf(data[at]);
+        if (kind == ByteClass::LineEnd) {
+          ++line_;
+          inComment_ = false;
+        } else if (inComment_ || kind == ByteClass::Space) {
+        } else if (kind == ByteClass::Comment) {
+          inComment_ = true;
+        } else {
+          break;
+        }
+        ++at;
       }
-      const char c = text_[position_];
-      if (c == '\n') {
-        ++line_;
-        inComment = false;
-      } else if (c == '#') {
-        inComment = true;
-      } else if (!inComment && !IsSpace(c)) {
-        break;
-      }
-      ++position_;
+      position_ = at;
+      if (at < size) break;
+      std::size_t keep = position_;
+      if (!More(keep)) return false;
     }
     std::size_t start = position_;
     if (text_[position_] == '"') {
@@ -254,54 +382,84 @@ class ScriptReader::Impl {
     }
     // A token, a text included, ends at white space or a comment.
     for (;;) {
-      if (position_ >= text_.size() && !More(start)) break;
-      if (position_ >= text_.size()) continue;
-      if (IsSpace(text_[position_]) || text_[position_] == '#') break;
-      if (position_ - start > kLongestToken) {
-        Fail("unknown token", text_.substr(start, position_ - start));
-        return false;
+      const std::size_t size = text_.size();
+      const char* const data = text_.data();
+      // A token byte past the longest token is a mistake; up to it, the
+      // bytes are taken at once.
+      const std::size_t longest = start + kLongestToken + 1;
+      const std::size_t limit = std::min(size, longest);
+      std::size_t at = position_;
+      // Eight bytes at a time while they can be read: the first below '!'
+      // or a '#' may end the token, and the table says whether it does. The
+      // first byte flagged is exact only where a borrow runs towards later
+      // bytes, as it does in a little-endian word.
+      while (std::endian::native == std::endian::little && limit - std::min(at, limit) >= sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, sizeof word);
+        const std::uint64_t belowBang = (word - '!' * kEveryByte) & ~word;
+        const std::uint64_t hashes = word ^ ('#' * kEveryByte);
+        const std::uint64_t isHash = (hashes - kEveryByte) & ~hashes;
+        const std::uint64_t flags = (belowBang | isHash) & (0x80 * kEveryByte);
+        if (flags == 0) {
+          at += sizeof word;
+          continue;
+        }
+        at += static_cast<std::size_t>(FirstFlaggedByte(flags));
+        if (ClassOf(data[at]) != ByteClass::Token) break;
+        ++at;
       }
-      ++position_;
+      while (at < limit && ClassOf(data[at]) == ByteClass::Token) ++at;
+      position_ = at;
+      if (at < size) {
+        if (at >= longest && ClassOf(data[at]) == ByteClass::Token) {
+          Fail("unknown token", text_.substr(start, position_ - start));
+          return false;
+        }
+        break;
+      }
+      if (!More(start)) break;
     }
     token_ = text_.substr(start, position_ - start);
     return true;
   }
 
-  bool Token() {
-    if (token_.front() == '"') return Text();
-    std::array<char, kLongestName> lowerBuffer{};
-    std::string_view lower;
-    if (LowerName(token_, lowerBuffer, lower)) {
-      for (const NamedKey& named : kNamedKeys) {
-        if (lower == named.name) return Add(KeyEvent(named.key));
-      }
-      for (const NamedButton& named : kNamedButtons) {
-        if (lower == named.name) {
-          ScriptEvent event;
-          event.kind = named.kind;
-          event.button = named.button;
-          event.down = named.down;
-          return Add(event);
-        }
+  // The token found last. With `kBuild` its event goes into `event` (a
+  // text's into pending_); without, the token is only checked, and nothing
+  // is kept that the check does not need.
+  template <bool kBuild>
+  Outcome Token(ScriptEvent& event) {
+    if (token_.front() == '"') return Text<kBuild>();
+    NameWords words;
+    const std::size_t readable = text_.size() - static_cast<std::size_t>(token_.data() - text_.data());
+    if (LowerName(token_, readable, words)) {
+      if (const Name* named = FindName(words)) {
+        if constexpr (kBuild) event = named->event;
+        return Add<kBuild>(event);
       }
     }
     const std::size_t colon = token_.find(':');
-    std::string_view prefix;
-    if (colon == std::string_view::npos || !LowerName(token_.substr(0, colon + 1), lowerBuffer, prefix)) {
-      return Fail("unknown token", token_);
+    if (colon == std::string_view::npos || colon + 1 > kLongestName) return Fail("unknown token", token_);
+    std::array<char, kLongestName> lowerBuffer{};
+    for (std::size_t i = 0; i <= colon; ++i) {
+      const char c = token_[i];
+      lowerBuffer[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
+    const std::string_view prefix(lowerBuffer.data(), colon + 1);
     const std::string_view argument = token_.substr(colon + 1);
     if (prefix == "chr:" || prefix == "ext:") {
       const auto code = ParseNumber(argument, 0, kLargestByte);
       if (!code) return Fail("bad number (0..255)", token_);
-      const auto byte = static_cast<std::uint8_t>(*code);
-      return Add(KeyEvent(prefix == "chr:" ? OrdinaryKey(byte) : ExtendedKey(byte)));
+      if constexpr (kBuild) {
+        const auto byte = static_cast<std::uint8_t>(*code);
+        event = KeyNamed(prefix == "chr:" ? OrdinaryKey(byte) : ExtendedKey(byte));
+      }
+      return Add<kBuild>(event);
     }
     if (prefix == "wait:") {
       const auto ms = ParseNumber(argument, 0, kLongestWaitMs);
       if (!ms) return Fail("bad number (0..86400000 milliseconds)", token_);
       pendingDelayMs_ += static_cast<std::uint64_t>(*ms);
-      return true;
+      return Outcome::Nothing;
     }
     if (prefix == "move:") {
       const std::size_t comma = argument.find(',');
@@ -310,28 +468,36 @@ class ScriptReader::Impl {
                          ? std::nullopt
                          : ParseNumber(argument.substr(comma + 1), kSmallestCoordinate, kLargestCoordinate);
       if (!x || !y) return Fail("bad number (move:X,Y with whole numbers)", token_);
-      ScriptEvent event;
-      event.kind = ScriptEvent::Kind::Move;
-      event.x = static_cast<std::int16_t>(*x);
-      event.y = static_cast<std::int16_t>(*y);
-      return Add(event);
+      if constexpr (kBuild) {
+        event = ScriptEvent{};
+        event.kind = ScriptEvent::Kind::Move;
+        event.x = static_cast<std::int16_t>(*x);
+        event.y = static_cast<std::int16_t>(*y);
+      }
+      return Add<kBuild>(event);
     }
     if (prefix == "shot:") {
       if (argument.empty()) return Fail("missing file name", token_);
-      ScriptEvent event;
-      event.kind = ScriptEvent::Kind::Shot;
-      event.shot = shots_++;
-      shotFile_ = argument;
-      return Add(event);
+      if constexpr (kBuild) {
+        event = ScriptEvent{};
+        event.kind = ScriptEvent::Kind::Shot;
+        event.shot = shots_;
+        shotFile_ = argument;
+      }
+      ++shots_;
+      return Add<kBuild>(event);
     }
     return Fail("unknown token", token_);
   }
 
   // Each character typed as the key that gives its code page 437 code.
-  bool Text() {
+  template <bool kBuild>
+  Outcome Text() {
     if (token_.size() < 2 || token_.back() != '"') return Fail("unknown token", token_);
     std::string_view inner = token_.substr(1, token_.size() - 2);
     if (inner.find('"') != std::string_view::npos) return Fail("unknown token", token_);
+    if constexpr (kBuild) pending_.clear();
+    bool any = false;
     while (!inner.empty()) {
       const auto point = TakeUtf8(inner);
       if (!point) return Fail("text is not UTF-8", token_);
@@ -343,30 +509,38 @@ class ScriptReader::Impl {
         code = UnicodeToCp437(*point);
       }
       if (!code) return Fail("character not in code page 437", token_);
-      Add(KeyEvent(TypedKey(*code)));
+      if constexpr (kBuild) {
+        ScriptEvent event = KeyNamed(TypedKey(*code));
+        Add<kBuild>(event);
+        pending_.push_back(event);
+      } else {
+        any = true;
+      }
     }
-    return true;
+    // The delay before the text belongs to its first key; an empty text
+    // types nothing and leaves it for the next event.
+    if constexpr (!kBuild) {
+      if (any) pendingDelayMs_ = 0;
+    }
+    return Outcome::Events;
   }
 
-  static ScriptEvent KeyEvent(KeyStroke key) {
-    ScriptEvent event;
-    event.kind = ScriptEvent::Kind::Key;
-    event.key = key;
-    return event;
-  }
-
-  bool Add(ScriptEvent event) {
-    event.delayMs = pendingDelayMs_;
-    event.line = line_;
+  // Stamps the event with the delay before it and its line.
+  template <bool kBuild>
+  Outcome Add(ScriptEvent& event) {
+    if constexpr (kBuild) {
+      event.delayMs = pendingDelayMs_;
+      event.line = line_;
+    }
     pendingDelayMs_ = 0;
-    pending_.push_back(event);
-    return true;
+    return Outcome::Event;
   }
 
-  bool Fail(std::string_view what, std::string_view token) {
+  Outcome Fail(std::string_view what, std::string_view token) {
     pending_.clear();
+    nextPending_ = 0;
     error_ = "line " + std::to_string(line_) + ": " + std::string(what) + ": " + QuotedToken(token);
-    return false;
+    return Outcome::Failed;
   }
 
   int fd_ = -1;
@@ -376,9 +550,10 @@ class ScriptReader::Impl {
   std::string_view text_;
   std::size_t position_ = 0;
   int line_ = 1;
+  bool inComment_ = false;  // a comment runs on past what has been read
   std::string_view token_;
   std::uint64_t pendingDelayMs_ = 0;
-  std::vector<ScriptEvent> pending_;  // the events of the last token (a text gives several)
+  std::vector<ScriptEvent> pending_;  // the events of the last text
   std::size_t nextPending_ = 0;
   std::string shotFile_;
   std::uint32_t shots_ = 0;
@@ -390,6 +565,7 @@ ScriptReader::ScriptReader(int fd, int stopFd) : impl_(std::make_unique<Impl>(fd
 ScriptReader::ScriptReader(std::string_view text) : impl_(std::make_unique<Impl>(text)) {}
 ScriptReader::~ScriptReader() = default;
 bool ScriptReader::Next(ScriptEvent& event, std::string& shotFile) { return impl_->Next(event, shotFile); }
+bool ScriptReader::CheckToEnd() { return impl_->CheckToEnd(); }
 std::uint64_t ScriptReader::TrailingWaitMs() const { return impl_->TrailingWaitMs(); }
 const std::string& ScriptReader::Error() const { return impl_->Error(); }
 

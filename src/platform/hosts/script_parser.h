@@ -67,6 +67,11 @@ class ScriptReader {
   // script, or at a mistake, which Error() then names. event.shot counts the
   // shots read so far.
   bool Next(ScriptEvent& event, std::string& shotFile);
+  // Reads the rest of the script only to check it, keeping no event and no
+  // file name: true when it is good to its end, else Error() names the
+  // mistake as Next would have. For the pass that refuses a bad script
+  // before anything runs.
+  bool CheckToEnd();
   // The wait:MS after the last event, once Next has returned false.
   std::uint64_t TrailingWaitMs() const;
   // One line naming the line and the token (quoted, at most 40 characters,

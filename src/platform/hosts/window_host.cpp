@@ -3,17 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
-#include <deque>
 #include <iostream>
 #include <optional>
 
-#include "platform/hosts/close_question.h"
-#include "platform/hosts/pointer_motion.h"
 #include "platform/hosts/window_bell.h"
-#include "platform/hosts/window_frame.h"
+#include "platform/hosts/window_close.h"
+#include "platform/hosts/window_input_queue.h"
 #include "platform/hosts/window_keys.h"
-#include "platform/mouse_pointer.h"
+#include "platform/hosts/window_pointer.h"
+#include "platform/hosts/window_presenter.h"
 
 namespace pm {
 namespace {
@@ -28,36 +26,32 @@ constexpr int kMillisecondsPerSecond = 1000;
 // the program is at rest, and the host sleeps until the next event or the
 // next thing that is timed, with no ceiling.
 constexpr int kEmptyReadsBeforeSleep = 8;
-// A program that made no position read in this many reads is not sampling
-// the pointer (the mouse mode waiting for a click): it is given the latest
-// position at once instead of one report per read. The painting loop reads
-// the position every second read, the colour choice every fourth; by the
-// time the host sleeps, a program that stopped sampling counts as not
-// sampling any more.
-constexpr std::uint64_t kReadsWithoutSampling = kEmptyReadsBeforeSleep;
-// Bounds on what the host keeps for a program that does not read: a paste
-// of a long text, or a pointer moved for minutes while nothing samples it.
-constexpr std::size_t kMostQueuedKeys = 65536;
-constexpr std::size_t kMostQueuedReports = 4096;
+// A program asleep in its polling loop must count as no longer sampling the
+// pointer, so a click waiting in the queue comes at the next read.
+static_assert(kReadsWithoutSampling <= kEmptyReadsBeforeSleep);
 
-// One report of the system's mouse: where in the window, and there in page
-// pixels (fractional, possibly beyond the page).
-struct MouseReport {
-  bool isButton = false;
-  int windowX = 0, windowY = 0;
-  double x = 0, y = 0;
-  MouseButton button = MouseButton::Left;
-  bool down = false;
-};
+std::optional<MouseButton> ButtonOf(Uint8 sdlButton) {
+  if (sdlButton == SDL_BUTTON_LEFT) return MouseButton::Left;
+  if (sdlButton == SDL_BUTTON_RIGHT) return MouseButton::Right;
+  return std::nullopt;
+}
 
-// While the arrow moves by motion, the system pointer (hidden over the
-// picture) drifts from it; once it is this many page pixels away it is put
-// back under the arrow, so it cannot leave the window while the arrow stays.
-constexpr double kMostDrift = 16;
+std::optional<std::uint64_t> Earliest(std::optional<std::uint64_t> a, std::optional<std::uint64_t> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
+}
 
 }  // namespace
 
+// The host itself is the events of the system sent to its parts: the frame
+// (WindowPresenter), the input queue (InputQueue), the system pointer
+// (WindowPointer), the close question (AskCloseQuestion) and the bell; and
+// the sleep between reads.
 struct WindowHost::Impl {
+  Impl(SDL_Window* sdlWindow, std::uint64_t frameIntervalMs)
+      : window(sdlWindow), presenter(sdlWindow, clock, frameIntervalMs), pointer(sdlWindow) {}
+
   // The window and SDL's connections to the window system are left to the
   // end of the process, which the host's end is. SDL wakes its own waits
   // through a second connection that sends a message to the window; one of
@@ -66,130 +60,21 @@ struct WindowHost::Impl {
   // into an X error that exits the process with status 1.
   ~Impl() { bell.reset(); }
 
-  std::uint64_t Now() const { return SDL_GetTicks64() - startTicks; }
-
-  // --- frames ---
-  bool FrameOutdated(const HostPort& pc) const {
-    const MouseDriver& mouse = pc.mouse();
-    if (surfaceStale || noticeChanged || pc.screen().Version() != shownVersion ||
-        mouse.PointerShown() != shownPointer) {
-      return true;
-    }
-    return mouse.PointerShown() && (mouse.X() != shownPointerX || mouse.Y() != shownPointerY);
-  }
-
-  // What the window is to show: the shown page, the driver's arrow over it,
-  // and the close question while it is asked.
-  void Compose(const HostPort& pc) {
-    composed = pc.screen().ShownPage();
-    OverlayMousePointer(pc.mouse(), composed);
-    if (askingToClose) {
-      OverlayCloseQuestion(composed);
-    } else if (!notice.empty()) {
-      OverlayMessageLine(composed, notice);
-    }
-  }
-
-  // The frame composed last is what the window shows now.
-  void RecordShown(const HostPort& pc) {
-    shownVersion = pc.screen().Version();
-    noticeChanged = false;
-    shownPointer = pc.mouse().PointerShown();
-    shownPointerX = pc.mouse().X();
-    shownPointerY = pc.mouse().Y();
-  }
-
-  void Present(const HostPort& pc) {
-    if (surfaceStale) {
-      frame.SurfaceChanged(SDL_GetWindowSurface(window));
-      surfaceStale = false;
-    }
-    Compose(pc);
-    RecordShown(pc);
-    const std::vector<SDL_Rect>& painted = frame.Show(composed);
-    if (!painted.empty()) {
-      SDL_UpdateWindowSurfaceRects(window, painted.data(), static_cast<int>(painted.size()));
-      lastFrameMs = Now();
-    } else if (resendWhole) {
-      SDL_UpdateWindowSurface(window);
-    }
-    resendWhole = false;
-  }
-
-  bool FrameDue() const { return Now() - lastFrameMs >= frameIntervalMs; }
+  std::uint64_t Now() const { return clock.Now(); }
 
   void PresentIfDue(const HostPort& pc) {
-    if ((FrameOutdated(pc) && FrameDue()) || resendWhole) Present(pc);
-    UpdateSystemPointer(pc);
+    presenter.PresentIfDue(pc);
+    pointer.UpdateSystemPointer(pc);
   }
 
   // When the host must be awake again without an event: a frame held back
-  // by the refresh rate, the bell's device to close. Nothing when nothing
-  // is timed.
+  // by the refresh rate, the bell's device to close, the program's own
+  // deadline. Nothing when nothing is timed.
   std::optional<std::uint64_t> NextDeadlineMs(const HostPort& pc) {
-    std::optional<std::uint64_t> deadline = bell->IdleDeadlineMs(Now());
-    if (wakeBy) deadline = deadline ? std::min(*deadline, *wakeBy) : *wakeBy;
-    if (FrameOutdated(pc) && !surfaceStale) {
-      // A loop that redraws the same pixels (the painting loop on one cell)
-      // changes the page's version but not the picture: nothing to wait for.
-      Compose(pc);
-      if (frame.Differs(composed)) {
-        const std::uint64_t due = lastFrameMs + frameIntervalMs;
-        deadline = deadline ? std::min(*deadline, due) : due;
-      } else {
-        RecordShown(pc);
-      }
-    }
-    return deadline;
+    return Earliest(Earliest(bell->IdleDeadlineMs(Now()), wakeBy), presenter.NextFrameMs(pc));
   }
 
-  // The system's pointer would hide the driver's own arrow: it is hidden
-  // over the picture while the driver shows its pointer.
-  void UpdateSystemPointer(const HostPort& pc) {
-    const bool hide = pc.mouse().PointerShown() && pointerOverPicture;
-    if (hide == systemPointerHidden) return;
-    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
-    systemPointerHidden = hide;
-  }
-
-  // --- input from the system into the host's queues ---
-  // A window position as a page pixel, possibly beyond the page's edges;
-  // nothing before the picture has a place in the window.
-  std::optional<MouseReport> ReportAt(int windowX, int windowY) {
-    const SDL_Rect picture = frame.Picture();
-    MouseReport report;
-    if (picture.w <= 0 || picture.h <= 0) return std::nullopt;
-    pointerOverPicture = windowX >= picture.x && windowX < picture.x + picture.w && windowY >= picture.y &&
-                         windowY < picture.y + picture.h;
-    report.windowX = windowX;
-    report.windowY = windowY;
-    // The page pixel a window pixel shows is the one under its centre.
-    report.x = (windowX - picture.x + 0.5) * kPageWidth / picture.w;
-    report.y = (windowY - picture.y + 0.5) * kPageHeight / picture.h;
-    return report;
-  }
-
-  void QueueReport(const MouseReport& report, HostPort& pc) {
-    if (reports.size() >= kMostQueuedReports) DeliverReport(pc);
-    reports.push_back(report);
-  }
-
-  void QueueKey(KeyStroke key) {
-    if (keys.size() < kMostQueuedKeys) keys.push_back(key);
-  }
-
-  static std::optional<MouseButton> ButtonOf(Uint8 sdlButton) {
-    if (sdlButton == SDL_BUTTON_LEFT) return MouseButton::Left;
-    if (sdlButton == SDL_BUTTON_RIGHT) return MouseButton::Right;
-    return std::nullopt;
-  }
-
-  void ToggleFullScreen() {
-    fullScreen = !fullScreen;
-    SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    surfaceStale = true;
-  }
-
+  // --- events of the system ---
   void Handle(const SDL_Event& event, HostPort& pc) {
     if (IsInterrupt(event)) throw RunEnded{RunEnded::Reason::Interrupted};
     switch (event.type) {
@@ -203,10 +88,10 @@ struct WindowHost::Impl {
         // A key that gives its keystroke here must not give it again as text.
         suppressText = false;
         if (IsFullScreenToggle(event.key)) {
-          ToggleFullScreen();
+          presenter.ToggleFullScreen();
           suppressText = true;
         } else if (const auto key = KeyStrokeOfKeyDown(event.key)) {
-          QueueKey(*key);
+          input.QueueKey(*key);
           suppressText = true;
         }
         break;
@@ -216,21 +101,24 @@ struct WindowHost::Impl {
           suppressText = false;
           break;
         }
-        for (const KeyStroke& key : TypedKeysOfText(event.text.text)) QueueKey(key);
+        for (const KeyStroke& key : TypedKeysOfText(event.text.text)) input.QueueKey(key);
         break;
       case SDL_MOUSEMOTION:
-        if (const auto report = ReportAt(event.motion.x, event.motion.y)) QueueReport(*report, pc);
+        if (const auto report = pointer.ReportAt(event.motion.x, event.motion.y, presenter.Picture())) {
+          input.QueueReport(*report, pc);
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (const auto button = ButtonOf(event.button.button)) {
           // A press before the first frame still counts, where the driver's
           // pointer is.
-          MouseReport report = ReportAt(event.button.x, event.button.y).value_or(MouseReport{});
+          MouseReport report =
+              pointer.ReportAt(event.button.x, event.button.y, presenter.Picture()).value_or(MouseReport{});
           report.isButton = true;
           report.button = *button;
           report.down = event.type == SDL_MOUSEBUTTONDOWN;
-          QueueReport(report, pc);
+          input.QueueReport(report, pc);
         }
         break;
       default:
@@ -244,31 +132,34 @@ struct WindowHost::Impl {
         CloseRequested(pc);
         break;
       case SDL_WINDOWEVENT_LEAVE:
-        pointerOverPicture = false;
-        pointerInWindow = false;
-        motion.Restart();
+        pointer.Left();
         break;
       case SDL_WINDOWEVENT_ENTER:
-        pointerInWindow = true;
-        motion.Restart();
+        pointer.Entered();
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
-        focused = true;
+        pointer.FocusGained();
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
-        focused = false;
-        motion.Restart();
+        pointer.FocusLost();
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-        surfaceStale = true;
+        presenter.SurfaceChanged();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
-        // The window system may have lost what it showed; the surface still
-        // holds all of it.
-        resendWhole = true;
+        presenter.Exposed();
         break;
       default:
         break;
+    }
+  }
+
+  // Closing ends the run at once while nothing is unsaved; otherwise only
+  // once the user has answered the close question so.
+  void CloseRequested(const HostPort& pc) {
+    if (!pc.HasUnsavedChanges()) throw RunEnded{RunEnded::Reason::WindowClosed};
+    if (AskCloseQuestion(presenter, pc, interruptEvent) == CloseAnswer::Quit) {
+      throw RunEnded{RunEnded::Reason::WindowClosed};
     }
   }
 
@@ -293,211 +184,42 @@ struct WindowHost::Impl {
     Pump(pc);
   }
 
-  // --- input from the host's queues into the PC ---
-  // Keys go into the 15-key buffer as it has room; true when one did.
-  bool FeedKeys(HostPort& pc) {
-    bool fed = false;
-    while (!keys.empty() && !pc.KeyBufferFull()) {
-      pc.PressKey(keys.front());
-      keys.pop_front();
-      fed = true;
-    }
-    // A notice stays until the user does something.
-    if (fed && !notice.empty()) {
-      notice.clear();
-      noticeChanged = true;
-    }
-    return fed;
-  }
-
-  // Gives the driver the report at the front of the queue.
-  void DeliverReport(HostPort& pc) {
-    const MouseReport report = reports.front();
-    reports.pop_front();
-    if (awaitingWarp) {
-      // Reports made before the warp are reckoned from where the pointer
-      // was; the warp's own report starts afresh from its target.
-      if (report.windowX == warpX && report.windowY == warpY) {
-        awaitingWarp = false;
-        motion.Restart();
-      } else if (++reportsSinceWarp > kMostQueuedReports) {
-        awaitingWarp = false;
-      }
-    }
-    const PointerTarget target = motion.Follow(report.x, report.y, pc.mouse());
-    pc.MovePointer(target.x, target.y);
-    if (report.isButton) pc.SetButton(report.button, report.down);
-    KeepSystemPointerUnderArrow(pc, report);
-  }
-
-  // While the program shows its arrow, the window has the focus and the
-  // pointer is over it, the system pointer is put back under the arrow when
-  // the driver's range held the arrow back (or, moving by motion, when the
-  // two drifted apart), so the next motion moves the arrow at once, inside
-  // its range, instead of after the pointer's travel back. Leaving the
-  // motion mode puts it under the arrow too, so following one to one goes
-  // on from where the arrow is.
-  void KeepSystemPointerUnderArrow(HostPort& pc, const MouseReport& report) {
-    const MouseDriver& mouse = pc.mouse();
-    const bool byMotion = PointerMotion::ByMotion(mouse);
-    const bool modeEnded = wasByMotion && !byMotion;
-    wasByMotion = byMotion;
-    if (!mouse.PointerShown() || !focused || !pointerInWindow || awaitingWarp) return;
-    const double driftX = report.x - (mouse.X() + 0.5), driftY = report.y - (mouse.Y() + 0.5);
-    const bool held = byMotion ? std::abs(driftX) > kMostDrift || std::abs(driftY) > kMostDrift
-                               : static_cast<int>(std::floor(report.x)) != mouse.X() ||
-                                     static_cast<int>(std::floor(report.y)) != mouse.Y();
-    if (!held && !modeEnded) return;
-    const SDL_Rect picture = frame.Picture();
-    warpX = picture.x + (2 * mouse.X() + 1) * picture.w / (2 * kPageWidth);
-    warpY = picture.y + (2 * mouse.Y() + 1) * picture.h / (2 * kPageHeight);
-    if (warpX == report.windowX && warpY == report.windowY) return;
-    SDL_WarpMouseInWindow(window, warpX, warpY);
-    awaitingWarp = true;
-    reportsSinceWarp = 0;
-  }
-
-  // A position read takes the next motion report, with the button reports
-  // before it. While the program samples positions, other reads take only
-  // the button reports at the front: a release waits behind the drag's
-  // motion, so the painting loop sees every report, and a press behind it
-  // comes once the motion before it has been sampled. While the program does
-  // not sample (the mouse mode waiting for a click), other reads take
-  // everything up to the next press at once, the press's own report saying
-  // where it happened, so a click counts at the next poll. True when
-  // anything was given.
-  bool DeliverMouse(HostPort& pc, bool positionRead) {
-    if (positionRead) lastPositionRead = reads;
-    const bool sampling = reads - lastPositionRead < kReadsWithoutSampling;
-    bool delivered = false;
-    if (positionRead) {
-      while (!reports.empty()) {
-        const bool wasMotion = !reports.front().isButton;
-        DeliverReport(pc);
-        delivered = true;
-        if (wasMotion) break;
-      }
-      return delivered;
-    }
-    if (sampling) {
-      while (!reports.empty() && reports.front().isButton) {
-        DeliverReport(pc);
-        delivered = true;
-      }
-      return delivered;
-    }
-    while (!reports.empty()) {
-      const bool wasPress = reports.front().isButton && reports.front().down;
-      DeliverReport(pc);
-      delivered = true;
-      if (wasPress) break;
-    }
-    return delivered;
-  }
-
   // Every input read of the program.
-  void Read(HostPort& pc, bool keyPoll, bool positionRead) {
-    ++reads;
+  void Read(HostPort& pc, ReadKind kind) {
+    input.CountRead();
     Pump(pc);
-    bool delivered = FeedKeys(pc);
-    delivered = DeliverMouse(pc, positionRead) || delivered;
+    bool delivered = input.FeedKeys(pc);
+    delivered = input.DeliverMouse(pc, kind) || delivered;
     PresentIfDue(pc);
     bell->Idle(Now());
-    if (delivered || (keyPoll && pc.KeysWaiting())) {
+    if (delivered || (kind == ReadKind::KeyPoll && pc.KeysWaiting())) {
       emptyReads = 0;
       return;
     }
     if (++emptyReads < kEmptyReadsBeforeSleep) return;
     Sleep(pc, NextDeadlineMs(pc));
     emptyReads = 0;
-    FeedKeys(pc);
-    DeliverMouse(pc, positionRead);
+    input.FeedKeys(pc);
+    input.DeliverMouse(pc, kind);
     PresentIfDue(pc);
   }
 
-  // Closing the window with unsaved work asks first, on the editor's own
-  // message line drawn over the shown frame. The program stays inside this
-  // input read until the answer, so its pages, its keyboard buffer and the
-  // screen it is on are exactly as they were when it goes on; the keys typed
-  // meanwhile are the question's, and a second close request while it is
-  // asked asks nothing more.
-  void CloseRequested(const HostPort& pc) {
-    if (askingToClose) return;
-    if (!pc.HasUnsavedChanges()) throw RunEnded{RunEnded::Reason::WindowClosed};
-    askingToClose = true;
-    Present(pc);
-    std::optional<CloseAnswer> answer;
-    SDL_Event event;
-    while (!answer && SDL_WaitEvent(&event) != 0) {
-      if (IsInterrupt(event)) {
-        askingToClose = false;
-        throw RunEnded{RunEnded::Reason::Interrupted};
-      }
-      switch (event.type) {
-        case SDL_KEYDOWN:
-          if (IsFullScreenToggle(event.key)) {
-            ToggleFullScreen();
-          } else if (const auto key = KeyStrokeOfKeyDown(event.key)) {
-            answer = CloseAnswerOf(*key);
-          }
-          break;
-        case SDL_TEXTINPUT:
-          for (const KeyStroke& key : TypedKeysOfText(event.text.text)) {
-            if (!answer) answer = CloseAnswerOf(key);
-          }
-          break;
-        case SDL_WINDOWEVENT:
-          if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surfaceStale = true;
-          if (event.window.event == SDL_WINDOWEVENT_EXPOSED) resendWhole = true;
-          break;
-        default:
-          break;
-      }
-      if (surfaceStale || resendWhole) Present(pc);
-    }
-    askingToClose = false;
-    if (answer == CloseAnswer::Quit) throw RunEnded{RunEnded::Reason::WindowClosed};
-    Present(pc);
-  }
+  bool IsInterrupt(const SDL_Event& event) const { return event.type == interruptEvent; }
 
-  SDL_Window* window = nullptr;
-  WindowFrame frame;
-  Page composed{};
+  SDL_Window* window;
+  WindowClock clock;
+  WindowPresenter presenter;
+  WindowPointer pointer;
+  InputQueue input{
+      [this](const MouseReport& report, HostPort& pc) { pointer.Deliver(report, pc, presenter.Picture()); }};
   std::unique_ptr<WindowBell> bell = std::make_unique<WindowBell>();
-  std::uint64_t startTicks = SDL_GetTicks64();
-  std::uint64_t frameIntervalMs = kMillisecondsPerSecond / kDefaultRefreshHz;
-  std::uint64_t lastFrameMs = 0;
-  std::uint64_t shownVersion = 0;
-  bool shownPointer = false;
-  int shownPointerX = -1, shownPointerY = -1;
-  bool surfaceStale = true;
-  bool resendWhole = false;
-  bool fullScreen = false;
   bool suppressText = false;
-  bool pointerOverPicture = false;
-  bool systemPointerHidden = false;
-  bool pointerInWindow = false;
-  bool focused = false;
-  PointerMotion motion;
-  bool wasByMotion = false;
-  bool awaitingWarp = false;
-  int warpX = 0, warpY = 0;
-  std::size_t reportsSinceWarp = 0;
-  bool askingToClose = false;
-  // A line over the message line until the next keystroke (ShowNotice).
-  std::string notice;
-  bool noticeChanged = false;
-  std::deque<KeyStroke> keys;
-  std::deque<MouseReport> reports;
   int emptyReads = 0;
-  std::uint64_t reads = 0;
-  std::uint64_t lastPositionRead = 0;
   int scale = 1;
   // The program's own deadline for the next sleep (WakeBy), and the event
   // type that Interrupt pushes.
   std::optional<std::uint64_t> wakeBy;
   Uint32 interruptEvent = static_cast<Uint32>(-1);
-  bool IsInterrupt(const SDL_Event& event) const { return event.type == interruptEvent; }
 };
 
 std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::string& error) {
@@ -524,26 +246,26 @@ std::unique_ptr<WindowHost> WindowHost::Open(const WindowOptions& options, std::
     SDL_Quit();
     return nullptr;
   }
-  auto impl = std::make_unique<Impl>();
   // A window larger than the desktop would put part of the tablet out of
   // reach: the scale comes down to the largest that fits.
-  impl->scale = std::max(1, options.scale);
+  int scale = std::max(1, options.scale);
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (impl->scale > 1 && (kPictureWidth * impl->scale > usable.w || kPictureHeight * impl->scale > usable.h)) {
-      --impl->scale;
-    }
+    while (scale > 1 && (kPictureWidth * scale > usable.w || kPictureHeight * scale > usable.h)) --scale;
   }
-  impl->window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  kPictureWidth * impl->scale, kPictureHeight * impl->scale, SDL_WINDOW_RESIZABLE);
-  if (impl->window == nullptr || SDL_GetWindowSurface(impl->window) == nullptr) {
+  SDL_Window* window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        kPictureWidth * scale, kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
     error = SDL_GetError();
     return nullptr;
   }
+  std::uint64_t frameIntervalMs = kMillisecondsPerSecond / kDefaultRefreshHz;
   SDL_DisplayMode mode{};
-  if (SDL_GetWindowDisplayMode(impl->window, &mode) == 0 && mode.refresh_rate > 0) {
-    impl->frameIntervalMs = static_cast<std::uint64_t>(kMillisecondsPerSecond / mode.refresh_rate);
+  if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) {
+    frameIntervalMs = static_cast<std::uint64_t>(kMillisecondsPerSecond / mode.refresh_rate);
   }
+  auto impl = std::make_unique<Impl>(window, frameIntervalMs);
+  impl->scale = scale;
   SDL_StartTextInput();
   impl->interruptEvent = SDL_RegisterEvents(1);
   return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
@@ -555,27 +277,22 @@ WindowHost::~WindowHost() = default;
 int WindowHost::Scale() const { return impl_->scale; }
 
 void WindowHost::ReadInput(HostPort& pc) {
-  impl_->Read(pc, false, false);
+  impl_->Read(pc, ReadKind::Any);
   impl_->wakeBy.reset();
 }
 
 void WindowHost::ReadKeyInput(HostPort& pc) {
-  impl_->Read(pc, true, false);
+  impl_->Read(pc, ReadKind::KeyPoll);
   impl_->wakeBy.reset();
 }
 
 void WindowHost::ReadPointerInput(HostPort& pc) {
-  impl_->Read(pc, false, true);
+  impl_->Read(pc, ReadKind::PointerPosition);
   impl_->wakeBy.reset();
 }
 
 void WindowHost::WakeBy(std::uint64_t deadlineMs) {
   impl_->wakeBy = impl_->wakeBy ? std::min(*impl_->wakeBy, deadlineMs) : deadlineMs;
-}
-
-void WindowHost::ShowNotice(std::string_view text) {
-  impl_->notice = std::string(text);
-  impl_->noticeChanged = true;
 }
 
 void WindowHost::Interrupt() {
@@ -588,8 +305,8 @@ void WindowHost::Wait(HostPort& pc, std::uint64_t deadlineMs) {
   for (;;) {
     impl_->Pump(pc);
     // Nobody samples the pointer during a pause: the driver gets it all.
-    while (!impl_->reports.empty()) impl_->DeliverReport(pc);
-    const bool keyPressed = impl_->FeedKeys(pc);
+    impl_->input.DeliverAllMouse(pc);
+    const bool keyPressed = impl_->input.FeedKeys(pc);
     impl_->PresentIfDue(pc);
     impl_->bell->Idle(impl_->Now());
     if (keyPressed || impl_->Now() >= deadlineMs) {
@@ -607,7 +324,7 @@ std::uint64_t WindowHost::NowMs() const { return impl_->Now(); }
 
 void WindowHost::Bell() { impl_->bell->Ring(impl_->Now()); }
 
-void WindowHost::Flush(HostPort& pc) { impl_->Present(pc); }
+void WindowHost::Flush(HostPort& pc) { impl_->presenter.Present(pc); }
 
 void WindowHost::WriteConsole(std::string_view text) { std::cerr << text; }
 

@@ -76,13 +76,13 @@ std::optional<KeyStroke> KeyStrokeOfKeyDown(const SDL_KeyboardEvent& key) {
   switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return TypedKey(pc_key::kEnterChar);
+      return TypedKey(character::kEnter);
     case SDLK_ESCAPE:
-      return TypedKey(pc_key::kEscapeChar);
+      return TypedKey(character::kEscape);
     case SDLK_BACKSPACE:
-      return TypedKey(pc_key::kBackspaceChar);
+      return TypedKey(character::kBackspace);
     case SDLK_TAB:
-      return TypedKey(pc_key::kTabChar);
+      return TypedKey(character::kTab);
     default:
       break;
   }
