@@ -39,16 +39,18 @@ void CheckPicture(const pm::Picture& picture) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (const bool nearest : {false, true}) {
-    pm::Picture picture;
-    if (const auto problem = pm::DecodePng(bytes, nearest, picture)) {
-      if (problem->empty()) Fail("a refused file without a message");
+    const pm::Result<pm::Picture> decoded = pm::DecodePng(bytes, nearest);
+    if (!decoded) {
+      if (decoded.Error().detail.empty()) Fail("a refused file without a message");
       continue;
     }
+    const pm::Picture& picture = *decoded;
     CheckPicture(picture);
-    std::string png;
-    if (pm::EncodePng(picture, 1, std::nullopt, png)) Fail("a decoded picture could not be encoded");
-    pm::Picture again;
-    if (pm::DecodePng(png, false, again)) Fail("the encoder's own PNG was refused");
+    const pm::Result<std::string> png = pm::EncodePng(picture, 1, std::nullopt);
+    if (!png) Fail("a decoded picture could not be encoded");
+    const pm::Result<pm::Picture> back = pm::DecodePng(*png, false);
+    if (!back) Fail("the encoder's own PNG was refused");
+    const pm::Picture& again = *back;
     if (again.width != picture.width || again.height != picture.height || again.colours != picture.colours) {
       Fail("a picture did not come back through its own PNG");
     }

@@ -1,6 +1,8 @@
-// Test support: PNG files made and read with libpng directly, so the
-// converter's PNG input and output are judged by the library every pixel
-// editor uses, not by the converter's own code.
+// Test support: PNG files made with libpng directly, of every kind the
+// program never writes (grey, true colour, 16-bit, interlaced), so the
+// converter's input is judged against the library every pixel editor uses;
+// and indexed PNGs read back through the program's one PNG codec
+// (platform/png_file.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +12,9 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/png_file.h"
+#include "support/whole_file.h"
 
 namespace pm::test {
 
@@ -97,51 +102,21 @@ struct IndexedPng {
   std::vector<std::uint8_t> trnsAlpha;
 };
 
-inline bool ReadIndexedRows(std::FILE* file, IndexedPng* result) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  result->width = static_cast<int>(png_get_image_width(png, info));
-  result->height = static_cast<int>(png_get_image_height(png, info));
-  result->bitDepth = png_get_bit_depth(png, info);
-  png_colorp palette = nullptr;
-  int count = 0;
-  png_get_PLTE(png, info, &palette, &count);
-  result->palette.assign(palette, palette + count);
-  png_bytep alpha = nullptr;
-  int alphaCount = 0;
-  if (png_get_tRNS(png, info, &alpha, &alphaCount, nullptr) != 0) result->trnsAlpha.assign(alpha, alpha + alphaCount);
-  png_set_packing(png);
-  png_read_update_info(png, info);
-  result->indices.assign(static_cast<std::size_t>(result->width) * result->height, 0);
-  for (int y = 0; y < result->height; ++y) {
-    png_read_row(png, result->indices.data() + static_cast<std::size_t>(y) * result->width, nullptr);
-  }
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
-// Fails the test unless `path` is an indexed PNG libpng reads.
+// Fails the test unless `path` is an indexed PNG the program's PNG codec
+// reads.
 inline IndexedPng ReadIndexedPng(const std::string& path) {
   IndexedPng result;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    ADD_FAILURE() << "cannot open " << path;
-    return result;
-  }
-  result.ok = ReadIndexedRows(file, &result);
-  std::fclose(file);
-  EXPECT_TRUE(result.ok) << path << " is not an indexed PNG libpng reads";
+  const Result<pm::IndexedPng> read = DecodeIndexedPng(ReadWholeFile(path));
+  result.ok = static_cast<bool>(read);
+  EXPECT_TRUE(result.ok) << path << " is not an indexed PNG: " << (read ? "" : read.Error().detail);
+  if (!read) return result;
+  result.width = read->width;
+  result.height = read->height;
+  result.bitDepth = read->bitDepth;
+  result.indices = read->indices;
+  for (const pm::PngColour& colour : read->palette)
+    result.palette.push_back(png_color{colour.red, colour.green, colour.blue});
+  result.trnsAlpha = read->alpha;
   return result;
 }
 

@@ -133,9 +133,7 @@ Result<Picture> ReadPictureFile(const std::string& path, bool nearest, int maxMe
     if (!image) return image.Error();
     return UnpackImage(*image);
   }
-  Picture picture;
-  if (auto problem = DecodePng(*bytes, nearest, picture)) return FileError{kBadFileMode, *problem};
-  return picture;
+  return DecodePng(*bytes, nearest);
 }
 
 std::string MaskImagePath(const std::string& output) {
@@ -167,11 +165,9 @@ std::optional<ConvertFailure> Convert(const ConvertRequest& request) {
   }
 
   if (*out == PictureFormat::Png) {
-    std::string png;
-    if (auto failed = EncodePng(picture, request.scale.value_or(1), request.maskColour, png)) {
-      return BadFile(request.output, "cannot be made: " + *failed);
-    }
-    return WriteAll({{request.output, png}});
+    const Result<std::string> png = EncodePng(picture, request.scale.value_or(1), request.maskColour);
+    if (!png) return BadFile(request.output, "cannot be made: " + png.Error().detail);
+    return WriteAll({{request.output, *png}});
   }
 
   const FrameSize frame = request.frames.value_or(FrameSize{picture.width, picture.height});

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "files/formats/file_error.h"
 #include "files/formats/memory_image_file.h"
 #include "files/formats/picture.h"
 #include "files/formats/sprite_program.h"
+#include "platform/file_error.h"
 
 namespace pm {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "editor/editor_state.h"
-#include "files/formats/file_error.h"
+#include "platform/file_error.h"
 
 namespace pm {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "files/formats/file_error.h"
+#include "platform/file_error.h"
 #include "platform/working_directory.h"
 
 namespace pm {

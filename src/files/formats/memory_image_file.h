@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "files/formats/drawing.h"
-#include "files/formats/file_error.h"
 #include "files/formats/image_array.h"
+#include "platform/file_error.h"
 #include "platform/working_directory.h"
 
 namespace pm {

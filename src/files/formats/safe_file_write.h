@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/formats/file_error.h"
+#include "platform/file_error.h"
 #include "platform/working_directory.h"
 
 namespace pm {

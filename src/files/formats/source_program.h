@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "files/formats/file_error.h"
 #include "files/formats/image_array.h"
+#include "platform/file_error.h"
 #include "platform/working_directory.h"
 
 namespace pm {
