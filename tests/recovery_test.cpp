@@ -5,6 +5,7 @@
 // for real in this process, during an in-process session.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +129,38 @@ TEST(Recovery, WhatEachEndingLeavesBehind) {
         c.kept ? 1 : 0)
         << "the copy and nothing else";
   }
+}
+
+// The copy goes through the program's safe writer: each write leaves one
+// whole copy and no temporary, the copy is the user's alone whatever the
+// umask, and a state directory that cannot be written is a reason, not a
+// half-written file.
+TEST(Recovery, TheCopyIsWrittenWholeAndPrivate) {
+  const Place place("recovery_store_writes");
+  const RecoveryStore store = place.Store();
+  const mode_t previous = umask(0);
+  RecoveryDrawing first = TwoCells();
+  std::string error;
+  const bool wroteFirst = store.Write(first, error);
+  RecoveryDrawing second = first;
+  second.drawing.pixels[kDrawingPixels - 1] = 15;
+  second.drawing.background = 3;
+  const bool wroteSecond = store.Write(second, error);
+  umask(previous);
+  ASSERT_TRUE(wroteFirst && wroteSecond) << error;
+  EXPECT_EQ(store.Read(), second);
+  EXPECT_EQ(fs::status(store.CopyPath()).permissions(), fs::perms(0600));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(place.State())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{fs::path(store.CopyPath()).filename().string()});
+
+  // A file where the state directory should be.
+  const Place blocked("recovery_store_blocked");
+  WriteWholeFile(blocked.State(), "not a directory");
+  error.clear();
+  EXPECT_FALSE(blocked.Store().Write(first, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadWholeFile(blocked.State()), "not a directory");
 }
 
 TEST(Recovery, TheNextStartOffersTheKeptDrawing) {

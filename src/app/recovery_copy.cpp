@@ -1,6 +1,5 @@
 #include "app/recovery_copy.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,9 @@
 #include <fstream>
 #include <sstream>
 #include <utility>
+
+#include "files/formats/safe_file_write.h"
+#include "platform/working_directory.h"
 
 namespace pm {
 namespace {
@@ -93,7 +95,8 @@ RecoveryStore::RecoveryStore(std::string stateDirectory, std::string workingDire
   if (!stateDirectory_.empty()) stateDirectory_ = std::filesystem::absolute(stateDirectory_, ignored).string();
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(PathHash(workingDirectoryPath_)));
-  copyPath_ = stateDirectory_ + "/" + ReadablePart(workingDirectoryPath_) + "-" + hash + ".recovery";
+  copyName_ = ReadablePart(workingDirectoryPath_) + "-" + hash + ".recovery";
+  copyPath_ = stateDirectory_ + "/" + copyName_;
 }
 
 std::optional<RecoveryDrawing> RecoveryStore::Read() const {
@@ -120,42 +123,19 @@ std::optional<RecoveryDrawing> RecoveryStore::Read() const {
 }
 
 bool RecoveryStore::Write(const RecoveryDrawing& drawing, std::string& error) const {
-  // The reason is taken where the call failed: the clean-up after it may
-  // change errno.
-  const auto fail = [&error](const std::string& what, int reason) {
-    error = what + ": " + std::strerror(reason);
+  if (!MakeDirectories(stateDirectory_)) {
+    error = "cannot make " + stateDirectory_ + ": " + std::strerror(errno);
     return false;
-  };
-  if (!MakeDirectories(stateDirectory_)) return fail("cannot make " + stateDirectory_, errno);
-  const std::string text = Format(drawing, workingDirectoryPath_);
-  const std::string temporary = copyPath_ + ".new-" + std::to_string(getpid());
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return fail("cannot create " + temporary, errno);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      // A write that takes nothing has found no room.
-      const int reason = written < 0 ? errno : ENOSPC;
-      close(fd);
-      unlink(temporary.c_str());
-      return fail("cannot write " + temporary, reason);
-    }
-    done += static_cast<std::size_t>(written);
   }
-  // Flushed before the rename: after a crash of the machine the copy is the
-  // old one or the new one, never an empty file.
-  int reason = fsync(fd) == 0 ? 0 : errno;
-  if (close(fd) != 0 && reason == 0) reason = errno;
-  if (reason != 0) {
-    unlink(temporary.c_str());
-    return fail("cannot flush " + temporary, reason);
-  }
-  if (rename(temporary.c_str(), copyPath_.c_str()) != 0) {
-    reason = errno;
-    unlink(temporary.c_str());
-    return fail("cannot rename " + temporary, reason);
+  // The program's safe writer: a temporary beside the copy, flushed, put in
+  // place and the directory flushed, so after a crash of the machine the
+  // copy is the old one or the new one, never an empty file. The copy is the
+  // user's alone.
+  const WorkingDirectory directory(stateDirectory_);
+  if (const FileResult failed =
+          WriteFileSafely(directory, copyName_, Format(drawing, workingDirectoryPath_), StagedFile::NewFile::Private)) {
+    error = failed->message + ": " + failed->detail;
+    return false;
   }
   return true;
 }

@@ -37,10 +37,10 @@ class RecoveryStore {
   // The copy kept for the working directory, if there is one that reads
   // whole and names this directory; a damaged or foreign file is left alone.
   std::optional<RecoveryDrawing> Read() const;
-  // Replaces the copy (creating the state directory, 0700, as needed): the
-  // new copy is written to a temporary file beside it, flushed and renamed
-  // over the old one, so a copy is always whole. False, with the reason in
-  // `error`, when it cannot be written.
+  // Replaces the copy (creating the state directory, 0700, as needed) with
+  // the program's safe writer (files/formats/safe_file_write.h), so a copy is
+  // always whole; a new copy is 0600. False, with the reason in `error`, when
+  // it cannot be written.
   bool Write(const RecoveryDrawing& drawing, std::string& error) const;
   // Removes the copy; nothing when there is none.
   void Remove() const;
@@ -48,6 +48,7 @@ class RecoveryStore {
  private:
   std::string stateDirectory_;
   std::string workingDirectoryPath_;
+  std::string copyName_;
   std::string copyPath_;
 };
 

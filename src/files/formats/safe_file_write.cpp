@@ -20,6 +20,7 @@ namespace pm {
 namespace {
 
 constexpr mode_t kPlainCreateMode = 0666;
+constexpr mode_t kPrivateMode = 0600;
 constexpr mode_t kPermissionBits = 07777;
 constexpr std::string_view kTemporaryMark = ".pixmason-";
 
@@ -190,13 +191,13 @@ void StagedFile::Discard() {
 }
 
 FileResult StagedFile::Stage(const WorkingDirectory& directory, const std::string& fileName, std::string_view bytes,
-                             StagedFile& staged) {
+                             StagedFile& staged, NewFile newFile) {
   staged = StagedFile();
   if (FileResult bad = CheckFileName(fileName)) return bad;
   const int directoryFd = directory.Fd();
   if (directoryFd < 0) return ErrorFromErrno(directory.OpenError(), FileAccess::Write, "open", directory.Path());
 
-  mode_t mode = PlainCreateMode();
+  mode_t mode = newFile == NewFile::Private ? kPrivateMode : PlainCreateMode();
   struct stat old {};
   const bool exists = fstatat(directoryFd, fileName.c_str(), &old, 0) == 0;
   if (exists) {
@@ -299,9 +300,10 @@ FileResult PutFilesInPlace(std::span<StagedFile> files) {
   return std::nullopt;
 }
 
-FileResult WriteFileSafely(const WorkingDirectory& directory, const std::string& fileName, std::string_view bytes) {
+FileResult WriteFileSafely(const WorkingDirectory& directory, const std::string& fileName, std::string_view bytes,
+                           StagedFile::NewFile newFile) {
   StagedFile staged;
-  if (FileResult failure = StagedFile::Stage(directory, fileName, bytes, staged)) return failure;
+  if (FileResult failure = StagedFile::Stage(directory, fileName, bytes, staged, newFile)) return failure;
   return PutFilesInPlace(std::span<StagedFile>(&staged, 1));
 }
 

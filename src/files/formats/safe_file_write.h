@@ -1,9 +1,11 @@
 // Writing whole files so that a failure loses nothing: the bytes go to a
 // temporary file beside the target, which replaces the target only once every
-// byte is written and flushed. Several files can be put in place together, all
-// or none. The ".img" and ".bas" writers share it, and both readers and
-// writers share its mapping of system errors to the messages the user sees.
-// Every name is relative to the editor's WorkingDirectory.
+// byte is written and flushed, and the directory is flushed after. Several
+// files can be put in place together, all or none. It is the program's one
+// safe writer: the editor's saves, the converter's outputs, the palette files
+// and the recovery copies all write through it, and readers and writers share
+// its mapping of system errors to the messages the user sees. Every name is
+// relative to a WorkingDirectory (the editor's, or the directory of a path).
 #pragma once
 
 #include <span>
@@ -63,8 +65,10 @@ class StagedFile {
   // then writes and fsyncs `bytes`. The new file will have the mode of the
   // file it replaces, and its owner and group where the process may set
   // them; a new file gets 0666 less the umask, as a plain create would.
+  // A `Private` new file gets 0600 instead, for what only its owner may read.
+  enum class NewFile { Plain, Private };
   static FileResult Stage(const WorkingDirectory& directory, const std::string& fileName, std::string_view bytes,
-                          StagedFile& staged);
+                          StagedFile& staged, NewFile newFile = NewFile::Plain);
 
   const std::string& FileName() const { return fileName_; }
   const std::string& TemporaryName() const { return temporaryName_; }
@@ -91,7 +95,8 @@ class StagedFile {
 FileResult PutFilesInPlace(std::span<StagedFile> files);
 
 // Stage and PutFilesInPlace for one file.
-FileResult WriteFileSafely(const WorkingDirectory& directory, const std::string& fileName, std::string_view bytes);
+FileResult WriteFileSafely(const WorkingDirectory& directory, const std::string& fileName, std::string_view bytes,
+                           StagedFile::NewFile newFile = StagedFile::NewFile::Plain);
 
 // Removes the temporaries in `directory` that StagedFile left behind in a
 // process that no longer runs (killed during a save). Only names of exactly
