@@ -1,24 +1,37 @@
 #!/usr/bin/env python3
 """Holds every #include of the project's code to the libraries its target links.
 
-The build writes, for each library and program, the files it lists and the
-project libraries it links (cmake/pm_targets.cmake, into target_files.txt of
-the build tree). A file may include headers of its own target and of the
-libraries that target links, directly or through another; a header belongs to
-the target that lists it. An include of any other header of the tree, or of a
-header that no target lists, is an error, so an include against the levels of
-src/README.md fails here even though every library shares the include root
-src/.
+The build writes, for each library and program, its folder, its level, the
+files it lists, the project libraries it links and the system headers it may
+include (cmake/pm_targets.cmake, into target_files.txt of the build tree). A
+file may include headers of its own target and of the libraries that target
+links, directly or through another; a header belongs to the target that lists
+it. An include of any other header of the tree, or of a header that no target
+lists, is an error, so an include against the levels of src/README.md fails
+here even though every library shares the include root src/. Of the headers
+outside the tree a file may include the standard C and C++ libraries and the
+POSIX and Linux interfaces, and otherwise only what its target names in
+SYSTEM_HEADERS (SDL in the window host, libpng where PNG files are read and
+written).
+
+The table of src/README.md must agree with the declarations: a row for each
+library of src/, with its level, folder, DEPENDS and SYSTEM_HEADERS.
 
 With --complete, every .cpp and .h under src/ and every test and benchmark
 program under tests/ and bench/ must be in some target's list, so a new file
-cannot be left out of the build unnoticed.
+cannot be left out of the build unnoticed, and every library of the table
+must be built. Without it (a configuration that leaves targets out) an
+include of a header that no target lists is let pass, as it may belong to a
+target left out.
 
-Usage: check-includes.py [--root DIR] [--complete] TARGET_FILES
-Exit status 0 when every include keeps to the rules, 1 otherwise.
+Usage: check-includes.py [--root DIR] [--complete] [--stamp FILE] TARGET_FILES
+Exit status 0 when every include keeps to the rules, 1 otherwise; with
+--stamp, FILE is written when they do (the build's record that it ran).
 """
 
 import argparse
+import dataclasses
+import fnmatch
 import pathlib
 import re
 import sys
@@ -26,9 +39,46 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = {".cpp", ".h"}
 
+# The headers every file may include: the C++ standard library, the C
+# library in both spellings, and the POSIX and Linux interfaces the program
+# runs on. Any other header outside the tree is a library's business and must
+# be named in its target's SYSTEM_HEADERS.
+STANDARD_HEADERS = set("""
+    algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex concepts
+    condition_variable coroutine deque exception execution expected filesystem format forward_list
+    fstream functional future initializer_list iomanip ios iosfwd iostream istream iterator latch
+    limits list locale map memory memory_resource mutex new numbers numeric optional ostream print
+    queue random ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span
+    sstream stack stacktrace stdexcept stop_token streambuf string string_view syncstream
+    system_error thread tuple type_traits typeindex typeinfo unordered_map unordered_set utility
+    valarray variant vector version
+    cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp csignal cstdarg
+    cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype
+    assert.h ctype.h errno.h fenv.h float.h inttypes.h limits.h locale.h math.h setjmp.h signal.h
+    stdarg.h stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wctype.h
+    aio.h arpa/inet.h dirent.h dlfcn.h fcntl.h fnmatch.h glob.h grp.h iconv.h langinfo.h libgen.h
+    netdb.h poll.h pthread.h pwd.h regex.h sched.h semaphore.h spawn.h strings.h syslog.h
+    termios.h unistd.h utime.h wordexp.h
+""".split())
+STANDARD_HEADER_FOLDERS = ("sys/", "linux/", "asm/", "netinet/", "net/")
+
+
+def standard_header(header):
+    return header in STANDARD_HEADERS or header.startswith(STANDARD_HEADER_FOLDERS)
+
+
+@dataclasses.dataclass
+class Target:
+    kind: str
+    folder: str = ""
+    level: int | None = None
+    depends: list = dataclasses.field(default_factory=list)
+    system_headers: list = dataclasses.field(default_factory=list)
+    files: list = dataclasses.field(default_factory=list)
+
 
 def read_targets(path):
-    """Returns {target: (kind, [depends], [files])} from target_files.txt."""
+    """Returns {target: Target} from target_files.txt."""
     targets = {}
     current = None
     for number, line in enumerate(path.read_text().splitlines(), 1):
@@ -36,13 +86,20 @@ def read_targets(path):
         if not words:
             continue
         keyword, values = words[0], words[1:]
+        target = targets.get(current)
         if keyword in ("library", "program") and len(values) == 1:
             current = values[0]
-            targets[current] = (keyword, [], [])
-        elif keyword == "depends" and current:
-            targets[current][1].extend(values)
-        elif keyword == "file" and current and len(values) == 1:
-            targets[current][2].append(values[0])
+            targets[current] = Target(keyword)
+        elif keyword == "folder" and target and len(values) == 1:
+            target.folder = values[0]
+        elif keyword == "level" and target and len(values) == 1 and values[0].isdigit():
+            target.level = int(values[0])
+        elif keyword == "depends" and target:
+            target.depends.extend(values)
+        elif keyword == "system_headers" and target:
+            target.system_headers.extend(values)
+        elif keyword == "file" and target and len(values) == 1:
+            target.files.append(values[0])
         else:
             raise SystemExit(f"{path}:{number}: cannot read '{line}'")
     return targets
@@ -51,13 +108,13 @@ def read_targets(path):
 def reachable(targets, name):
     """The project libraries `name` links, directly or through another."""
     seen = set()
-    pending = list(targets[name][1])
+    pending = list(targets[name].depends)
     while pending:
         library = pending.pop()
         if library in seen or library not in targets:
             continue
         seen.add(library)
-        pending.extend(targets[library][1])
+        pending.extend(targets[library].depends)
     return seen
 
 
@@ -84,11 +141,88 @@ def unlisted_files(root, owners):
     return [name for name in names if name not in owners]
 
 
+TABLE_HEADER = ("level", "folder", "library", "depends", "system headers")
+BACKTICKED = re.compile(r"`([^`]+)`")
+
+
+def read_table(readme):
+    """The rows of the table of levels: [(line number, level, folder, library,
+    {depends}, {system headers})], or an error when there is no such table."""
+    rows = []
+    in_table = False
+    for number, line in enumerate(readme.read_text().splitlines(), 1):
+        if not line.startswith("|"):
+            in_table = False
+            continue
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if tuple(cell.lower() for cell in cells) == TABLE_HEADER:
+            in_table = True
+            continue
+        if not in_table or set(line) <= set("|-: "):
+            continue
+        if len(cells) != len(TABLE_HEADER) or not cells[0].isdigit():
+            rows.append((number, None, None, None, None, None))
+            continue
+        folders = BACKTICKED.findall(cells[1])
+        libraries = BACKTICKED.findall(cells[2])
+        rows.append((number, int(cells[0]), folders[0] if len(folders) == 1 else None,
+                     libraries[0] if len(libraries) == 1 else None,
+                     set(BACKTICKED.findall(cells[3])), set(BACKTICKED.findall(cells[4]))))
+    return rows
+
+
+def check_table(root, targets, complete):
+    """The table of src/README.md against the libraries of src/ as declared."""
+    readme = root / "src" / "README.md"
+    where = "src/README.md"
+    libraries = {name: target for name, target in targets.items()
+                 if target.kind == "library" and target.folder.startswith("src/")}
+    rows = read_table(readme) if readme.is_file() else []
+    if not rows:
+        return [f"{where}: no table of levels (| {' | '.join(TABLE_HEADER)} |)"]
+    errors = []
+    seen = set()
+    for number, level, folder, library, depends, headers in rows:
+        if library is None or folder is None:
+            errors.append(f"{where}:{number}: a row of the table of levels is a level, a `folder/`, one `library`, "
+                          "its `DEPENDS` and its `SYSTEM_HEADERS`")
+            continue
+        seen.add(library)
+        target = libraries.get(library)
+        if target is None:
+            # Without --complete the configuration may leave it out.
+            if complete or library in targets:
+                errors.append(f"{where}:{number}: {library} is no library of src/")
+            continue
+        declared = f"{target.folder}/CMakeLists.txt"
+        if level != target.level:
+            errors.append(f"{where}:{number}: {library} is at level {level} here, "
+                          f"at level {target.level} in {declared}")
+        if "src/" + folder.rstrip("/") != target.folder:
+            errors.append(f"{where}:{number}: {library} is in {folder} here, in {declared}")
+        # A library of the row that this configuration leaves out is not in
+        # the DEPENDS it built with.
+        listed = {name for name in depends if complete or name in targets}
+        if listed != set(target.depends):
+            errors.append(f"{where}:{number}: {library} depends on {', '.join(sorted(depends)) or 'nothing'} "
+                          f"here, on {', '.join(sorted(target.depends)) or 'nothing'} in {declared}")
+        # A configuration may build a library with fewer (another
+        # implementation of a service); the table names them all.
+        declared_headers = set(target.system_headers)
+        if headers != declared_headers if complete else not declared_headers <= headers:
+            errors.append(f"{where}:{number}: {library} may include {', '.join(sorted(headers)) or 'no'} "
+                          f"system headers here, {', '.join(sorted(target.system_headers)) or 'none'} "
+                          f"in {declared}")
+    for name in sorted(set(libraries) - seen):
+        errors.append(f"{where}: {name} ({libraries[name].folder}/CMakeLists.txt) has no row in the table of levels")
+    return errors
+
+
 def check(root, targets, complete):
     errors = []
     owners = {}
-    for name, (_, _, files) in targets.items():
-        for file in files:
+    for name, target in targets.items():
+        for file in target.files:
             if file in owners and owners[file] != name:
                 errors.append(f"{file}: listed by both {owners[file]} and {name}")
             owners.setdefault(file, name)
@@ -99,9 +233,11 @@ def check(root, targets, complete):
             errors.append(f"{file}: in no target's list; add it to the list in {folder}/CMakeLists.txt "
                           "(or the nearest CMakeLists.txt above it)")
 
-    for name, (_, _, files) in sorted(targets.items()):
+    errors += check_table(root, targets, complete)
+
+    for name, target in sorted(targets.items()):
         allowed = {name} | reachable(targets, name)
-        for file in files:
+        for file in target.files:
             path = root / file
             if not path.is_file():
                 errors.append(f"{file}: listed by {name} but missing")
@@ -113,15 +249,19 @@ def check(root, targets, complete):
                 quoted, header = match.group(1) == '"', match.group(2)
                 target_file = resolve(root, path, header, quoted)
                 if target_file is None:
-                    # A header outside the tree (gtest/gtest.h, SDL.h) is the
-                    # compiler's business, but one under a folder of src/ is
-                    # a misspelt or removed project header.
+                    # A header under a folder of src/ is a misspelt or
+                    # removed project header; any other is the system's.
                     if (root / "src" / pathlib.PurePosixPath(header).parts[0]).is_dir():
                         errors.append(f"{file}:{number}: includes {header}, which is no file of the tree")
+                    elif not standard_header(header) and not any(
+                            fnmatch.fnmatchcase(header, pattern) for pattern in target.system_headers):
+                        errors.append(f"{file}:{number}: includes <{header}>, a system header {name} does not "
+                                      f"name in its SYSTEM_HEADERS ({target.folder}/CMakeLists.txt)")
                     continue
                 owner = owners.get(target_file)
                 if owner is None:
-                    errors.append(f"{file}:{number}: includes {header}, which no target lists")
+                    if complete:
+                        errors.append(f"{file}:{number}: includes {header}, which no target lists")
                 elif owner not in allowed:
                     errors.append(f"{file}:{number}: includes {header} of {owner}, which {name} does not link; "
                                   f"{name} may include only {', '.join(sorted(allowed))}")
@@ -132,6 +272,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", type=pathlib.Path, default=pathlib.Path(__file__).resolve().parent.parent)
     parser.add_argument("--complete", action="store_true")
+    parser.add_argument("--stamp", type=pathlib.Path)
     parser.add_argument("target_files", type=pathlib.Path)
     arguments = parser.parse_args()
     root = arguments.root.resolve()
@@ -141,6 +282,8 @@ def main():
     if errors:
         print(f"include check: {len(errors)} problem(s); the levels and how to add a file are in src/README.md")
         return 1
+    if arguments.stamp:
+        arguments.stamp.write_text("")
     return 0
 
 

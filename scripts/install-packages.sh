@@ -3,7 +3,7 @@
 # only those that are missing, so a second run touches nothing.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config dpkg-dev libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
+packages=(g++ cmake make pkg-config dpkg-dev python3 libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
 # --test: what the test suite needs; --measure: the window measurements and
 # their peers; --docs: what remakes the README's pictures. Any number may be
 # given together.
