@@ -15,12 +15,12 @@ SYSTEM_HEADERS (SDL in the window host, libpng where PNG files are read and
 written).
 
 The table of src/README.md must agree with the declarations: a row for each
-library of src/, with its level, folder, DEPENDS and SYSTEM_HEADERS.
+library of src/, with its level, folder, DEPENDS and SYSTEM_HEADERS. A row
+of a library this configuration does not build is held only to its folder.
 
 With --complete, every .cpp and .h under src/ and every test and benchmark
 program under tests/ and bench/ must be in some target's list, so a new file
-cannot be left out of the build unnoticed, and every library of the table
-must be built. Without it (a configuration that leaves targets out) an
+cannot be left out of the build unnoticed. Without it (a configuration that leaves targets out) an
 include of a header that no target lists is let pass, as it may belong to a
 target left out.
 
@@ -171,7 +171,7 @@ def read_table(readme):
     return rows
 
 
-def check_table(root, targets, complete):
+def check_table(root, targets):
     """The table of src/README.md against the libraries of src/ as declared."""
     readme = root / "src" / "README.md"
     where = "src/README.md"
@@ -182,6 +182,7 @@ def check_table(root, targets, complete):
         return [f"{where}: no table of levels (| {' | '.join(TABLE_HEADER)} |)"]
     errors = []
     seen = set()
+    row_libraries = {row[3] for row in rows}
     for number, level, folder, library, depends, headers in rows:
         if library is None or folder is None:
             errors.append(f"{where}:{number}: a row of the table of levels is a level, a `folder/`, one `library`, "
@@ -190,9 +191,13 @@ def check_table(root, targets, complete):
         seen.add(library)
         target = libraries.get(library)
         if target is None:
-            # Without --complete the configuration may leave it out.
-            if complete or library in targets:
+            # A library this configuration leaves out (the window host
+            # without PM_BUILD_WINDOW, a host only another toolchain builds)
+            # keeps its row, but its folder must be there.
+            if library in targets:
                 errors.append(f"{where}:{number}: {library} is no library of src/")
+            elif not (root / "src" / folder).is_dir():
+                errors.append(f"{where}:{number}: {library} is in {folder}, which is no folder of src/")
             continue
         declared = f"{target.folder}/CMakeLists.txt"
         if level != target.level:
@@ -202,7 +207,9 @@ def check_table(root, targets, complete):
             errors.append(f"{where}:{number}: {library} is in {folder} here, in {declared}")
         # A library of the row that this configuration leaves out is not in
         # the DEPENDS it built with.
-        listed = {name for name in depends if complete or name in targets}
+        listed = {name for name in depends if name in targets}
+        for name in sorted(depends - listed - row_libraries):
+            errors.append(f"{where}:{number}: {library} depends on {name}, which is no library")
         if listed != set(target.depends):
             errors.append(f"{where}:{number}: {library} depends on {', '.join(sorted(depends)) or 'nothing'} "
                           f"here, on {', '.join(sorted(target.depends)) or 'nothing'} in {declared}")
@@ -233,7 +240,7 @@ def check(root, targets, complete):
             errors.append(f"{file}: in no target's list; add it to the list in {folder}/CMakeLists.txt "
                           "(or the nearest CMakeLists.txt above it)")
 
-    errors += check_table(root, targets, complete)
+    errors += check_table(root, targets)
 
     for name, target in sorted(targets.items()):
         allowed = {name} | reachable(targets, name)

@@ -220,7 +220,7 @@ TEST_P(LevelCheck, ConfiguringFailsOnALinkAgainstTheLevels) {
                        root.string(),
                        "-B",
                        directory.File("build"),
-                       "-DCMAKE_CXX_COMPILER=" PM_CXX_COMPILER,
+                       std::string("-DCMAKE_CXX_COMPILER=") + PM_CXX_COMPILER,
                        "-DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF",
                        "-DPM_BUILD_WINDOW=OFF",
                        "-DPM_BUILD_TESTS=OFF",
