@@ -171,7 +171,7 @@ def read_table(readme):
     return rows
 
 
-def check_table(root, targets):
+def check_table(root, targets, complete):
     """The table of src/README.md against the libraries of src/ as declared."""
     readme = root / "src" / "README.md"
     where = "src/README.md"
@@ -216,7 +216,8 @@ def check_table(root, targets):
         # A configuration may build a library with fewer (another
         # implementation of a service); the table names them all.
         declared_headers = set(target.system_headers)
-        if headers != declared_headers if complete else not declared_headers <= headers:
+        agrees = headers == declared_headers if complete else declared_headers <= headers
+        if not agrees:
             errors.append(f"{where}:{number}: {library} may include {', '.join(sorted(headers)) or 'no'} "
                           f"system headers here, {', '.join(sorted(target.system_headers)) or 'none'} "
                           f"in {declared}")
@@ -240,7 +241,7 @@ def check(root, targets, complete):
             errors.append(f"{file}: in no target's list; add it to the list in {folder}/CMakeLists.txt "
                           "(or the nearest CMakeLists.txt above it)")
 
-    errors += check_table(root, targets)
+    errors += check_table(root, targets, complete)
 
     for name, target in sorted(targets.items()):
         allowed = {name} | reachable(targets, name)
