@@ -40,15 +40,21 @@ void ApplyWrites(Drawing& drawing, std::span<const CellWrite> writes, const Symm
 }
 
 void PaintCell(Editor& editor, int x, int y) {
-  // Joins the mouse stroke that is open; on its own, the two cells are one step.
-  const CellStroke step(editor);
-  FillCell(editor.pc.screen(), x, y, editor.state.currentColour);
-  MirrorCellToImage(editor, x, y);
+  Screen& screen = editor.pc.screen();
+  const int colour = editor.state.currentColour;
   const int column = (x - 1) / kTabletCellPitch;
   const std::optional<int> mirrored = MirroredColumn(editor.tools.symmetry, column);
-  if (!mirrored || *mirrored == column) return;
+  if (!mirrored || *mirrored == column) {
+    FillCell(screen, x, y, colour);
+    MirrorCellToImage(editor, x, y);
+    return;
+  }
+  // Joins the mouse stroke that is open; on its own, the two cells are one step.
+  const CellStroke step(editor);
   const int mirroredX = 1 + kTabletCellPitch * *mirrored;
-  FillCell(editor.pc.screen(), mirroredX, y, editor.state.currentColour);
+  FillCell(screen, x, y, colour);
+  MirrorCellToImage(editor, x, y);
+  FillCell(screen, mirroredX, y, colour);
   MirrorCellToImage(editor, mirroredX, y);
 }
 
