@@ -335,46 +335,30 @@ std::vector<Cell> Only(std::vector<Cell> cells, Point limit) {
   return cells;
 }
 
+// A filled box of colour 9 from (4, 3) to (14, 13), and the piece pasted
+// at (12, 12) over it: transparent, its background cell lets the box show
+// through.
+const std::string kNineBox =
+    ChooseColourScript(9, 6) + "\"M\" " + Repeat("Right", 10) + Repeat("Down", 10) + "\"B\" Esc";
+std::vector<Cell> PieceOverNineBox(bool transparent) {
+  std::vector<Cell> cells;
+  for (int row = 3; row <= 13; ++row) {
+    for (int column = 4; column <= 14; ++column) cells.push_back({column, row, 9});
+  }
+  for (const Cell& cell : PieceAt({12, 12})) {
+    if (!transparent || cell.colour != 0) cells.push_back(cell);
+  }
+  return cells;
+}
+
 const PasteCase kPasteCases[] = {
     {"Inside", "", {4, 3}, {20, 10}, false, PieceAt({20, 10}), std::nullopt, 1},
     {"TopLeftCorner", "", {4, 3}, {0, 0}, false, PieceAt({0, 0}), std::nullopt, 1},
     {"ClippedAtTheRightEdge", "", {4, 3}, {38, 10}, false, Only(PieceAt({38, 10}), {39, 29}), std::nullopt, 1},
     {"ClippedAtTheBottomEdge", "", {4, 3}, {20, 29}, false, Only(PieceAt({20, 29}), {39, 29}), std::nullopt, 1},
     {"ClippedAtTheBottomRightCorner", "", {4, 3}, {39, 29}, false, {{39, 29, 1}}, std::nullopt, 1},
-    // Over a filled box of colour 9: the background cell of the piece lets
-    // it show through; the opaque paste does not.
-    {"TransparentOverColour",
-     ChooseColourScript(9, 6) + "\"M\" " + Repeat("Right", 10) + Repeat("Down", 10) + "\"B\" Esc",
-     {14, 13},
-     {12, 12},
-     true,
-     [] {
-       std::vector<Cell> cells;
-       for (int row = 3; row <= 13; ++row) {
-         for (int column = 4; column <= 14; ++column) cells.push_back({column, row, 9});
-       }
-       for (const Cell& cell : PieceAt({12, 12})) {
-         if (cell.colour != 0) cells.push_back(cell);
-       }
-       return cells;
-     }(),
-     std::nullopt,
-     2},
-    {"OpaqueOverColour",
-     ChooseColourScript(9, 6) + "\"M\" " + Repeat("Right", 10) + Repeat("Down", 10) + "\"B\" Esc",
-     {14, 13},
-     {12, 12},
-     false,
-     [] {
-       std::vector<Cell> cells;
-       for (int row = 3; row <= 13; ++row) {
-         for (int column = 4; column <= 14; ++column) cells.push_back({column, row, 9});
-       }
-       for (const Cell& cell : PieceAt({12, 12})) cells.push_back(cell);
-       return cells;
-     }(),
-     std::nullopt,
-     2},
+    {"TransparentOverColour", kNineBox, {14, 13}, {12, 12}, true, PieceOverNineBox(true), std::nullopt, 2},
+    {"OpaqueOverColour", kNineBox, {14, 13}, {12, 12}, false, PieceOverNineBox(false), std::nullopt, 2},
     // Mirrored about the centre line: the piece at 30..32 and its mirror
     // image at 9..7.
     {"MirroredAboutTheCentre",
