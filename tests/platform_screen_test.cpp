@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/fatal_error.h"
 #include "platform/screen.h"
@@ -239,6 +240,92 @@ TEST(Screen, FillBoxIsClippedToTheViewport) {
   screen.FillBox(590, 330, 700, 400, 6);
   EXPECT_EQ(CountColour(screen.PageAt(0), 6), 10 * 11);
   EXPECT_EQ(screen.PageAt(0).At(600, 335), 0);
+}
+
+}  // namespace
+}  // namespace pm
+
+namespace pm {
+namespace {
+
+// Whether every pixel in which the two pages differ lies in one of `rects`.
+bool EveryChangeIn(const Page& before, const Page& after, const std::vector<PageRect>& rects) {
+  for (int y = 0; y < kPageHeight; ++y) {
+    for (int x = 0; x < kPageWidth; ++x) {
+      if (before.At(x, y) == after.At(x, y)) continue;
+      bool inside = false;
+      for (const PageRect& r : rects) inside = inside || (x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2);
+      if (!inside) return false;
+    }
+  }
+  return true;
+}
+
+// A host repaints only where the screen says it drew: every operation's
+// changes lie in the rectangles it names, and those are no larger than it
+// drew, so a frame after one crosshair move costs the crosshair's cells.
+TEST(ScreenChanges, EachDrawingNamesWhereItDrewAndNoMore) {
+  static const std::int16_t kTwoByTwo[] = {2, 2, 0x00C0, 0x00C0, 0x0040, 0x0000, 0x00C0, 0x00C0, 0x0040, 0x0000};
+  struct Case {
+    const char* name;
+    void (*draw)(Screen&);
+    long long mostPixels;  // the area the rectangles may cover
+  };
+  const Case cases[] = {
+      {"a pixel", [](Screen& s) { s.SetPixel(7, 9, 4); }, 1},
+      {"a pixel outside the viewport", [](Screen& s) { s.SetPixel(620, 9, 4); }, 0},
+      {"a line", [](Screen& s) { s.DrawLine(10, 20, 40, 25, 3); }, 31 * 6},
+      {"a line far beyond the viewport", [](Screen& s) { s.DrawLine(-100000, 50, 100000, 50, 3); }, 600},
+      {"a box", [](Screen& s) { s.DrawBox(100, 100, 109, 109, 2); }, 100},
+      {"a filled box", [](Screen& s) { s.FillBox(30, 40, 20, 35, 5); }, 11 * 6},
+      {"an image", [](Screen& s) { s.PutImage(300, 200, kTwoByTwo, PutAction::Xor); }, 4},
+      {"text", [](Screen& s) { s.PrintText("Hi", false); }, 2 * kCellWidth * kCellHeight},
+      {"the viewport cleared", [](Screen& s) { s.ClearScreen(); }, 600 * 341},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_unique<Screen>();
+    screen->SetScreen(kGraphicsScreenMode);
+    FillWholePage(*screen, 1);
+    screen->SetViewport(0, 0, 599, 340);
+    screen->Locate(3, 5);
+    auto before = std::make_unique<Page>(screen->ShownPage());
+    const std::uint64_t version = screen->Version();
+    c.draw(*screen);
+    std::vector<PageRect> rects;
+    ASSERT_TRUE(screen->ChangesSince(version, rects));
+    EXPECT_TRUE(EveryChangeIn(*before, screen->ShownPage(), rects));
+    long long area = 0;
+    for (const PageRect& r : rects) area += static_cast<long long>(r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1);
+    EXPECT_LE(area, c.mostPixels);
+  }
+}
+
+TEST(ScreenChanges, TheHiddenPageChangesNothingAndAnotherPageIsAWholeNewPicture) {
+  auto screen = std::make_unique<Screen>();
+  screen->SetScreen(kGraphicsScreenMode, 1, 0);
+  std::uint64_t version = screen->Version();
+  screen->FillBox(0, 0, 99, 99, 4);
+  std::vector<PageRect> rects;
+  ASSERT_TRUE(screen->ChangesSince(version, rects));
+  EXPECT_TRUE(rects.empty()) << "drawn on the page not shown";
+
+  screen->SetScreen(kGraphicsScreenMode, 1, 1);
+  ASSERT_TRUE(screen->ChangesSince(version, rects));
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].x1, 0);
+  EXPECT_EQ(rects[0].y1, 0);
+  EXPECT_EQ(rects[0].x2, kPageWidth - 1);
+  EXPECT_EQ(rects[0].y2, kPageHeight - 1);
+
+  // Long ago: no longer known, so the host takes the whole page.
+  version = screen->Version();
+  for (int i = 0; i < 1000; ++i) screen->SetPixel(i % 600, 0, 2);
+  rects.clear();
+  EXPECT_FALSE(screen->ChangesSince(version, rects));
+  EXPECT_TRUE(rects.empty());
+  EXPECT_TRUE(screen->ChangesSince(screen->Version(), rects));
+  EXPECT_TRUE(rects.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "platform/hosts/png_writer.h"
@@ -62,6 +63,18 @@ TEST(DifferingRects, BeyondTheMostTheLastRectTakesInTheRest) {
   EXPECT_EQ(rects[3].y2, 38);
 }
 
+TEST(DifferingRects, OnlyInsideTheRectanglesAskedAbout) {
+  auto before = std::make_unique<Page>();
+  auto after = std::make_unique<Page>();
+  Fill(*after, {10, 10, 29, 29}, 2);
+  std::vector<PageRect> rects;
+  AppendDifferingRects(*before, *after, {20, 0, 639, 15}, rects);
+  AppendDifferingRects(*before, *after, {0, 25, 12, 40}, rects);
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_EQ((std::array{rects[0].x1, rects[0].y1, rects[0].x2, rects[0].y2}), (std::array{20, 10, 29, 15}));
+  EXPECT_EQ((std::array{rects[1].x1, rects[1].y1, rects[1].x2, rects[1].y2}), (std::array{10, 25, 12, 29}));
+}
+
 struct Surface {
   explicit Surface(int width, int height)
       : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888)) {}
@@ -100,7 +113,7 @@ TEST(WindowFrame, PicturesAreFourByThreeCentredAndPaintedOnlyWhereTheyChange) {
     frame.SurfaceChanged(surface.surface);
     auto page = std::make_unique<Page>();
     Fill(*page, {0, 0, kPageWidth - 1, kPageHeight - 1}, 1);
-    const std::vector<SDL_Rect> whole = frame.Show(*page);
+    const std::vector<SDL_Rect> whole = frame.Show(*page, {});
     ASSERT_EQ(whole.size(), 1u);
     EXPECT_EQ(whole[0].w, c.width);
     EXPECT_EQ(whole[0].h, c.height);
@@ -113,10 +126,11 @@ TEST(WindowFrame, PicturesAreFourByThreeCentredAndPaintedOnlyWhereTheyChange) {
     EXPECT_EQ(surface.At(c.picture.x + c.picture.w / 2, c.picture.y + c.picture.h / 2), surface.Colour(1));
 
     // One page pixel changes: one window rectangle, that pixel's, is painted.
-    EXPECT_TRUE(frame.Show(*page).empty()) << "nothing changed";
+    EXPECT_FALSE(frame.WholeDue());
+    EXPECT_TRUE(frame.Show(*page, {}).empty()) << "nothing changed";
     page->pixels[100 * kPageWidth + 200] = 14;
-    EXPECT_TRUE(frame.Differs(*page));
-    const std::vector<SDL_Rect> one = frame.Show(*page);
+    const PageRect changed[] = {{200, 100, 200, 100}};
+    const std::vector<SDL_Rect> one = frame.Show(*page, changed);
     ASSERT_EQ(one.size(), 1u);
     // The window pixels whose centres lie in page pixel (200, 100).
     auto span = [](int offset, int size, int pageSize, int pagePixel) {
@@ -139,7 +153,6 @@ TEST(WindowFrame, PicturesAreFourByThreeCentredAndPaintedOnlyWhereTheyChange) {
     }
     EXPECT_EQ(surface.At(one[0].x - 1, one[0].y), surface.Colour(1));
     EXPECT_EQ(surface.At(one[0].x, one[0].y + one[0].h), surface.Colour(1));
-    EXPECT_FALSE(frame.Differs(*page));
   }
 }
 

@@ -46,4 +46,8 @@ bool OverlayMousePointer(const MouseDriver& mouse, Page& frame) {
   return true;
 }
 
+PageRect MousePointerRect(int x, int y) {
+  return {x, y, x + static_cast<int>(kArrow[0].size()) - 1, y + static_cast<int>(kArrow.size()) - 1};
+}
+
 }  // namespace pm

@@ -13,4 +13,8 @@ namespace pm {
 // shows it; parts beyond the page's edges are cut off. Returns whether it drew.
 bool OverlayMousePointer(const MouseDriver& mouse, Page& frame);
 
+// The page pixels the pointer covers with its tip at (x, y), possibly beyond
+// the page's edges.
+PageRect MousePointerRect(int x, int y);
+
 }  // namespace pm

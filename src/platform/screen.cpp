@@ -62,7 +62,27 @@ void Screen::SetScreen(int mode, std::optional<int> activePage, std::optional<in
     cursorColumn_ = 1;
     wrapPending_ = false;
   }
+  // Another page or another mode is another picture.
+  NoteChange(kWholePage);
+}
+
+void Screen::NoteChange(const PageRect& drawn) {
+  PageRect& rect = changes_[version_ % kRememberedChanges];
+  rect = {std::max(drawn.x1, 0), std::max(drawn.y1, 0), std::min(drawn.x2, kPageWidth - 1),
+          std::min(drawn.y2, kPageHeight - 1)};
+  // Drawn wholly outside: an empty rectangle at the corner, which nobody
+  // needs to paint.
+  if (rect.x1 > rect.x2 || rect.y1 > rect.y2) rect = {0, 0, -1, -1};
   ++version_;
+}
+
+bool Screen::ChangesSince(std::uint64_t version, std::vector<PageRect>& rects) const {
+  if (version > version_ || version_ - version > kRememberedChanges) return false;
+  for (std::uint64_t v = version; v < version_; ++v) {
+    const PageRect& rect = changes_[v % kRememberedChanges];
+    if (rect.x1 <= rect.x2) rects.push_back(rect);
+  }
+  return true;
 }
 
 void Screen::SetViewport(int x1, int y1, int x2, int y2) {
@@ -89,7 +109,7 @@ void Screen::ClearScreen() {
   cursorRow_ = 1;
   cursorColumn_ = 1;
   wrapPending_ = false;
-  Changed();
+  Changed(mode_ == kGraphicsScreenMode ? PageRect{viewX1_, viewY1_, viewX2_, viewY2_} : kWholePage);
 }
 
 void Screen::SetTextColour(int foreground) { textColour_ = CheckedColour(foreground, "SetTextColour"); }
@@ -124,7 +144,13 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, std::optional<int> colour)
       y += stepY;
     }
   }
-  Changed();
+  // Only the part inside the viewport was drawn; far-off ends are cut to it
+  // before they become ints.
+  const auto cut = [](long long value, int low, int high) {
+    return static_cast<int>(std::clamp<long long>(value, low, high));
+  };
+  Changed({cut(std::min(x1, x2), viewX1_, viewX2_), cut(std::min(y1, y2), viewY1_, viewY2_),
+           cut(std::max(x1, x2), viewX1_, viewX2_), cut(std::max(y1, y2), viewY1_, viewY2_)});
 }
 
 void Screen::DrawBox(int x1, int y1, int x2, int y2, int colour) {
@@ -146,13 +172,13 @@ void Screen::FillBox(int x1, int y1, int x2, int y2, int colour) {
     auto row = page.pixels.begin() + y * kPageWidth;
     std::fill(row + left, row + right + 1, c);
   }
-  Changed();
+  if (left <= right && top <= bottom) Changed({left, top, right, bottom});
 }
 
 void Screen::SetPixel(int x, int y, int colour) {
   RequireGraphics("SetPixel");
   PlotClipped(Active(), x, y, CheckedColour(colour, "SetPixel"));
-  Changed();
+  if (InViewport(x, y)) Changed({x, y, x, y});
 }
 
 int Screen::GetPixel(int x, int y) const {

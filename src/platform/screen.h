@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pm {
 
@@ -29,6 +30,12 @@ struct Page {
   std::array<std::uint8_t, kPageWidth * kPageHeight> pixels{};
   std::uint8_t At(int x, int y) const { return pixels[y * kPageWidth + x]; }
 };
+
+// A rectangle of page pixels, corners included.
+struct PageRect {
+  int x1, y1, x2, y2;
+};
+constexpr PageRect kWholePage{0, 0, kPageWidth - 1, kPageHeight - 1};
 
 // The numeric codes are those of the screen service.
 enum class PutAction { Or = 0, And = 1, Preset = 2, Pset = 3, Xor = 4 };
@@ -118,6 +125,12 @@ class Screen {
   // Grows whenever what the display shows may have changed; hosts compare it
   // to decide whether a new frame is needed.
   std::uint64_t Version() const { return version_; }
+  // The parts of the shown picture drawn on since Version() was `version`
+  // (a part may be drawn on and still look the same), appended to `rects`,
+  // so a host repaints those and nothing else. False, with nothing
+  // appended, when that was too many changes ago to know: then all of the
+  // picture counts as changed.
+  bool ChangesSince(std::uint64_t version, std::vector<PageRect>& rects) const;
 
   // PrintText's code 7 rings this bell when set.
   void SetBell(Bell* bell) { bell_ = bell; }
@@ -125,9 +138,12 @@ class Screen {
  private:
   // Only drawing on the shown page changes the picture; drawing on the hidden
   // page must not cost the host a frame.
-  void Changed() {
-    if (mode_ != kGraphicsScreenMode || activePage_ == visualPage_) ++version_;
+  void Changed(const PageRect& drawn = kWholePage) {
+    if (mode_ != kGraphicsScreenMode || activePage_ == visualPage_) NoteChange(drawn);
   }
+  // A new version, and where it may differ from the one before (cut to the
+  // page; nothing when nothing of it is on the page).
+  void NoteChange(const PageRect& drawn);
   void RequireGraphics(const char* operation) const;
   void PlotClipped(Page& page, int x, int y, std::uint8_t colour);
   void DrawGlyph(int row, int column, std::uint8_t code);
@@ -157,6 +173,12 @@ class Screen {
   bool wrapPending_ = false;  // a character went into column 80
   bool everShownGraphics_ = false;
   std::uint64_t version_ = 0;
+  // The rectangle of each of the last kRememberedChanges versions: that of
+  // version v + 1 at changes_[v % kRememberedChanges]. Enough for the
+  // drawing between two frames of the editor at work (a panel's text is a
+  // change a character); a whole screen drawn anew is one of the page.
+  static constexpr std::size_t kRememberedChanges = 256;
+  std::array<PageRect, kRememberedChanges> changes_{};
   Bell* bell_ = nullptr;
 };
 

@@ -198,7 +198,7 @@ void Screen::PutImage(int x, int y, std::span<const std::int16_t> image, PutActi
     default:
       Refuse("PutImage");
   }
-  Changed();
+  Changed({x, y, x + width - 1, y + height - 1});
 }
 
 }  // namespace pm

@@ -53,7 +53,8 @@ void Screen::DrawGlyph(int row, int column, std::uint8_t code) {
     const std::uint8_t bits = glyph[line];
     for (int x = 0; x < kCellWidth; ++x) cell[x] = (bits & (0x80 >> x)) ? colour : 0;
   }
-  Changed();
+  const int left = (column - 1) * kCellWidth, top = (row - 1) * kCellHeight;
+  Changed({left, top, left + kCellWidth - 1, top + kCellHeight - 1});
 }
 
 void Screen::ScrollText() {
@@ -62,7 +63,7 @@ void Screen::ScrollText() {
   constexpr int kRowBytes = kCellHeight * kPageWidth;
   std::memmove(top, top + kRowBytes, static_cast<std::size_t>(kRowBytes) * (kLastCursorRow - 1));
   std::memset(top + kRowBytes * (kLastCursorRow - 1), 0, kRowBytes);
-  Changed();
+  Changed({0, 0, kPageWidth - 1, kCellHeight * kLastCursorRow - 1});
 }
 
 void Screen::AdvanceLine() {

@@ -34,6 +34,10 @@ void OverlayCloseQuestion(Page& frame) {
   }
 }
 
+PageRect CloseQuestionRect() {
+  return {0, (kMessageRow - 1) * kCellHeight, kMessageLineWidth * kCellWidth - 1, kMessageRow * kCellHeight - 1};
+}
+
 std::optional<CloseAnswer> CloseAnswerOf(KeyStroke key) {
   switch (key.charCode) {
     case 'Y':

@@ -19,6 +19,8 @@ constexpr std::string_view kCloseQuestion = "Your Image has NOT been saved, Cont
 // question there: the whole 60-column line blanked, then the question, in
 // text colour 7 on colour 0.
 void OverlayCloseQuestion(Page& frame);
+// The page pixels OverlayCloseQuestion paints.
+PageRect CloseQuestionRect();
 
 // The answer a keystroke gives: Y quits, N or Esc goes on; other keys are
 // no answer and are dropped without a sound, as the editor's own questions

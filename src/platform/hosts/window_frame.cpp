@@ -9,13 +9,14 @@
 namespace pm {
 namespace {
 
-// First and last pixel in which two rows differ, or nothing when they are the
-// same; whole rows are compared at once, as most rows of a frame are.
-bool RowDifference(const std::uint8_t* before, const std::uint8_t* after, int& first, int& last) {
-  if (std::memcmp(before, after, kPageWidth) == 0) return false;
-  first = 0;
+// First and last pixel of columns x1..x2 in which two rows differ, or
+// nothing when they are the same there; the span is compared at once first,
+// as most rows of a frame are the same.
+bool RowDifference(const std::uint8_t* before, const std::uint8_t* after, int x1, int x2, int& first, int& last) {
+  if (std::memcmp(before + x1, after + x1, static_cast<std::size_t>(x2 - x1 + 1)) == 0) return false;
+  first = x1;
   while (before[first] == after[first]) ++first;
-  last = kPageWidth - 1;
+  last = x2;
   while (before[last] == after[last]) --last;
   return true;
 }
@@ -45,13 +46,13 @@ void WriteRow(SDL_Surface* surface, int windowRow, int windowColumn, const std::
 
 }  // namespace
 
-std::vector<PageRect> DifferingRects(const Page& before, const Page& after, std::size_t mostRects) {
-  std::vector<PageRect> rects;
+void AppendDifferingRects(const Page& before, const Page& after, const PageRect& within, std::vector<PageRect>& rects,
+                          std::size_t mostRects) {
   bool inRun = false;
-  for (int y = 0; y < kPageHeight; ++y) {
+  for (int y = within.y1; y <= within.y2; ++y) {
     const std::size_t at = static_cast<std::size_t>(y) * kPageWidth;
     int first = 0, last = 0;
-    if (!RowDifference(&before.pixels[at], &after.pixels[at], first, last)) {
+    if (!RowDifference(&before.pixels[at], &after.pixels[at], within.x1, within.x2, first, last)) {
       inRun = false;
       continue;
     }
@@ -65,9 +66,14 @@ std::vector<PageRect> DifferingRects(const Page& before, const Page& after, std:
       inRun = true;
     } else {
       PageRect& rect = rects.back();
-      rect = {std::min(rect.x1, first), rect.y1, std::max(rect.x2, last), y};
+      rect = {std::min(rect.x1, first), std::min(rect.y1, y), std::max(rect.x2, last), std::max(rect.y2, y)};
     }
   }
+}
+
+std::vector<PageRect> DifferingRects(const Page& before, const Page& after, std::size_t mostRects) {
+  std::vector<PageRect> rects;
+  AppendDifferingRects(before, after, kWholePage, rects, mostRects);
   return rects;
 }
 
@@ -99,20 +105,19 @@ void WindowFrame::SurfaceChanged(SDL_Surface* surface) {
   line_.resize(static_cast<std::size_t>(picture_.w));
 }
 
-const std::vector<SDL_Rect>& WindowFrame::Show(const Page& frame) {
+const std::vector<SDL_Rect>& WindowFrame::Show(const Page& frame, std::span<const PageRect> rects) {
   painted_.clear();
   if (surface_ == nullptr) return painted_;
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return painted_;
   if (whole_) {
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-    PaintRect(frame, {0, 0, kPageWidth - 1, kPageHeight - 1});
+    PaintRect(frame, kWholePage);
     painted_.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});
     whole_ = false;
   } else {
-    for (const PageRect& rect : DifferingRects(shown_, frame)) PaintRect(frame, rect);
+    for (const PageRect& rect : rects) PaintRect(frame, rect);
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  shown_ = frame;
   return painted_;
 }
 

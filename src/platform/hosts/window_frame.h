@@ -1,14 +1,15 @@
 // The picture of the window: the shown page (with the driver's arrow and any
-// question drawn over it) scaled into the window's own surface. Only what
-// differs from the frame shown before is painted and sent, so a frame that
-// changed two cells costs two cells, not the whole window; with a software
-// renderer this also keeps every frame off the OpenGL path.
+// question drawn over it) scaled into the window's own surface. Only the
+// rectangles that changed are painted and sent, so a frame that changed two
+// cells costs two cells, not the whole window; with a software renderer this
+// also keeps every frame off the OpenGL path.
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/screen.h"
@@ -21,14 +22,13 @@ namespace pm {
 // under its centre.
 constexpr int kPictureWidth = 640, kPictureHeight = 480;
 
-// A rectangle of page pixels, corners included.
-struct PageRect {
-  int x1, y1, x2, y2;
-};
-
-// The rectangles in which two pages differ: runs of neighbouring rows that
-// differ, each as wide as its differing pixels; at most `mostRects`, the
-// last one taking in all further differences.
+// The rectangles in which two pages differ inside `within`, appended to
+// `rects`: runs of neighbouring rows that differ, each as wide as its
+// differing pixels. Once `rects` holds `mostRects`, its last one takes in
+// all further differences.
+void AppendDifferingRects(const Page& before, const Page& after, const PageRect& within, std::vector<PageRect>& rects,
+                          std::size_t mostRects = 32);
+// The same over the whole page.
 std::vector<PageRect> DifferingRects(const Page& before, const Page& after, std::size_t mostRects = 32);
 
 class WindowFrame {
@@ -37,13 +37,13 @@ class WindowFrame {
   // next Show paints all of it.
   void SurfaceChanged(SDL_Surface* surface);
 
-  // Shows `frame` in the surface: what changed since the last Show, or all
-  // of it after SurfaceChanged. Returns the window rectangles painted, for
-  // SDL_UpdateWindowSurfaceRects; empty when nothing changed.
-  const std::vector<SDL_Rect>& Show(const Page& frame);
+  // Paints the rectangles `rects` of `frame` into the surface, or all of it
+  // after SurfaceChanged. Returns the window rectangles painted, for
+  // SDL_UpdateWindowSurfaceRects; empty when nothing was.
+  const std::vector<SDL_Rect>& Show(const Page& frame, std::span<const PageRect> rects);
 
-  // Whether `frame` differs from the one shown.
-  bool Differs(const Page& frame) const { return whole_ || frame.pixels != shown_.pixels; }
+  // Whether the next Show paints all of the surface.
+  bool WholeDue() const { return whole_; }
 
   // The picture's place in the window.
   SDL_Rect Picture() const { return picture_; }
@@ -58,7 +58,6 @@ class WindowFrame {
   // window row of page row y is rowStart_[y]; one more entry ends the last.
   std::vector<int> columnStart_, rowStart_;
   std::array<std::uint32_t, kColourCount> colours_{};
-  Page shown_{};
   std::vector<SDL_Rect> painted_;
   std::vector<std::uint32_t> line_;  // one scaled row, in the surface's pixel format
 };

@@ -167,9 +167,19 @@ struct WindowHost::Impl {
   void Pump(HostPort& pc) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) Handle(event, pc);
+    lastPumpMs = Now();
+  }
+
+  // Takes the events SDL has already read from the window system, asking it
+  // for nothing more.
+  void TakeQueued(HostPort& pc) {
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event, pc);
   }
 
   // Sleeps until the next event or deadline, then takes it and the rest.
+  // SDL asks the window system for events itself before it waits and when
+  // it wakes.
   void Sleep(HostPort& pc, std::optional<std::uint64_t> deadline) {
     SDL_Event event;
     int got = 0;
@@ -180,14 +190,24 @@ struct WindowHost::Impl {
       if (*deadline <= now) return;
       got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(*deadline - now, SDL_MAX_SINT32)));
     }
+    lastPumpMs = Now();
     if (got != 0) Handle(event, pc);
-    Pump(pc);
+    TakeQueued(pc);
   }
 
-  // Every input read of the program.
+  // Every input read of the program. The program polls in loops that read
+  // many times a millisecond; asking the window system for events costs a
+  // call to it each time, so a read asks at most once a millisecond and
+  // otherwise takes what SDL already has. What arrives meanwhile is taken
+  // by the next millisecond's read, or by the sleep, which asks before it
+  // waits.
   void Read(HostPort& pc, ReadKind kind) {
     input.CountRead();
-    Pump(pc);
+    if (Now() != lastPumpMs) {
+      Pump(pc);
+    } else {
+      TakeQueued(pc);
+    }
     bool delivered = input.FeedKeys(pc);
     delivered = input.DeliverMouse(pc, kind) || delivered;
     PresentIfDue(pc);
@@ -215,6 +235,7 @@ struct WindowHost::Impl {
   std::unique_ptr<WindowBell> bell = std::make_unique<WindowBell>();
   bool suppressText = false;
   int emptyReads = 0;
+  std::uint64_t lastPumpMs = static_cast<std::uint64_t>(-1);
   int scale = 1;
   // The program's own deadline for the next sleep (WakeBy), and the event
   // type that Interrupt pushes.

@@ -1,5 +1,7 @@
 #include "platform/hosts/window_presenter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/hosts/close_question.h"
@@ -15,16 +17,84 @@ void WindowPresenter::ToggleFullScreen() {
 
 bool WindowPresenter::FrameOutdated(const HostPort& pc) const {
   const MouseDriver& mouse = pc.mouse();
-  if (surfaceStale_ || pc.screen().Version() != shownVersion_ || mouse.PointerShown() != shownPointer_) return true;
+  if (surfaceStale_ || closeQuestionShown_ != closeQuestionInFrame_ || pc.screen().Version() != shownVersion_ ||
+      mouse.PointerShown() != shownPointer_) {
+    return true;
+  }
   return mouse.PointerShown() && (mouse.X() != shownPointerX_ || mouse.Y() != shownPointerY_);
 }
 
-// What the window is to show: the shown page, the driver's arrow over it,
-// and the close question while it is asked.
+namespace {
+
+constexpr std::size_t kMostComposedRects = 16;
+
+bool Touch(const PageRect& a, const PageRect& b) {
+  return a.x1 <= b.x2 + 1 && b.x1 <= a.x2 + 1 && a.y1 <= b.y2 + 1 && b.y1 <= a.y2 + 1;
+}
+
+PageRect Union(const PageRect& a, const PageRect& b) {
+  return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+
+PageRect OnPage(const PageRect& rect) {
+  return {std::max(rect.x1, 0), std::max(rect.y1, 0), std::min(rect.x2, kPageWidth - 1),
+          std::min(rect.y2, kPageHeight - 1)};
+}
+
+// Joins rectangles that overlap or touch, so no pixel is composed twice;
+// past kMostComposedRects, one rectangle around them all.
+void Join(std::vector<PageRect>& rects) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < rects.size() && !joined; ++i) {
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        if (!Touch(rects[i], rects[j])) continue;
+        rects[i] = Union(rects[i], rects[j]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+        break;
+      }
+    }
+  }
+  if (rects.size() > kMostComposedRects) {
+    PageRect around = rects.front();
+    for (const PageRect& rect : rects) around = Union(around, rect);
+    rects.assign(1, around);
+  }
+}
+
+}  // namespace
+
 void WindowPresenter::Compose(const HostPort& pc) {
-  composed_ = pc.screen().ShownPage();
-  OverlayMousePointer(pc.mouse(), composed_);
-  if (closeQuestionShown_) OverlayCloseQuestion(composed_);
+  const MouseDriver& mouse = pc.mouse();
+  changed_.clear();
+  if (frame_.WholeDue() || !pc.screen().ChangesSince(shownVersion_, changed_)) {
+    changed_.assign(1, kWholePage);
+  } else {
+    const bool pointer = mouse.PointerShown();
+    if (pointer != shownPointer_ || (pointer && (mouse.X() != shownPointerX_ || mouse.Y() != shownPointerY_))) {
+      if (shownPointer_) changed_.push_back(OnPage(MousePointerRect(shownPointerX_, shownPointerY_)));
+      if (pointer) changed_.push_back(OnPage(MousePointerRect(mouse.X(), mouse.Y())));
+    }
+    if (closeQuestionShown_ != closeQuestionInFrame_) changed_.push_back(CloseQuestionRect());
+    changed_.erase(std::remove_if(changed_.begin(), changed_.end(),
+                                  [](const PageRect& rect) { return rect.x1 > rect.x2 || rect.y1 > rect.y2; }),
+                   changed_.end());
+    Join(changed_);
+  }
+  const Page& page = pc.screen().ShownPage();
+  for (const PageRect& rect : changed_) {
+    for (int y = rect.y1; y <= rect.y2; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * kPageWidth + static_cast<std::size_t>(rect.x1);
+      std::memcpy(&next_.pixels[at], &page.pixels[at], static_cast<std::size_t>(rect.x2 - rect.x1 + 1));
+    }
+  }
+  // The arrow and the question go over the page wherever they are: where
+  // nothing under them was composed anew they are what the window shows.
+  OverlayMousePointer(mouse, next_);
+  if (closeQuestionShown_) OverlayCloseQuestion(next_);
+  differing_.clear();
+  for (const PageRect& rect : changed_) AppendDifferingRects(shown_, next_, rect, differing_);
 }
 
 // The frame composed last is what the window shows now.
@@ -33,6 +103,13 @@ void WindowPresenter::RecordShown(const HostPort& pc) {
   shownPointer_ = pc.mouse().PointerShown();
   shownPointerX_ = pc.mouse().X();
   shownPointerY_ = pc.mouse().Y();
+  closeQuestionInFrame_ = closeQuestionShown_;
+  for (const PageRect& rect : differing_) {
+    for (int y = rect.y1; y <= rect.y2; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * kPageWidth + static_cast<std::size_t>(rect.x1);
+      std::memcpy(&shown_.pixels[at], &next_.pixels[at], static_cast<std::size_t>(rect.x2 - rect.x1 + 1));
+    }
+  }
 }
 
 void WindowPresenter::Present(const HostPort& pc) {
@@ -42,7 +119,7 @@ void WindowPresenter::Present(const HostPort& pc) {
   }
   Compose(pc);
   RecordShown(pc);
-  const std::vector<SDL_Rect>& painted = frame_.Show(composed_);
+  const std::vector<SDL_Rect>& painted = frame_.Show(shown_, differing_);
   if (!painted.empty()) {
     SDL_UpdateWindowSurfaceRects(window_, painted.data(), static_cast<int>(painted.size()));
     lastFrameMs_ = clock_.Now();
@@ -61,7 +138,7 @@ std::optional<std::uint64_t> WindowPresenter::NextFrameMs(const HostPort& pc) {
   // A loop that redraws the same pixels (the painting loop on one cell)
   // changes the page's version but not the picture: nothing to wait for.
   Compose(pc);
-  if (!frame_.Differs(composed_)) {
+  if (differing_.empty() && !frame_.WholeDue()) {
     RecordShown(pc);
     return std::nullopt;
   }

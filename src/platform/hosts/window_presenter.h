@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/hosts/window_frame.h"
@@ -60,6 +61,11 @@ class WindowPresenter {
  private:
   bool FrameOutdated(const HostPort& pc) const;
   bool FrameDue() const { return clock_.Now() - lastFrameMs_ >= frameIntervalMs_; }
+  // Composes into next_ the parts of the picture that may differ from what
+  // the window shows (the page's changes since, the arrow where it was and
+  // where it is, the question's line when it came or went), and finds in
+  // differing_ where they really do. Nothing else of the page is copied or
+  // compared.
   void Compose(const HostPort& pc);
   void RecordShown(const HostPort& pc);
 
@@ -67,8 +73,12 @@ class WindowPresenter {
   const WindowClock& clock_;
   std::uint64_t frameIntervalMs_;
   WindowFrame frame_;
-  Page composed_{};
+  // What the window shows, and the next frame, the same outside what
+  // Compose found to compose.
+  Page shown_{}, next_{};
+  std::vector<PageRect> changed_, differing_;
   bool closeQuestionShown_ = false;
+  bool closeQuestionInFrame_ = false;
   bool fullScreen_ = false;
   bool surfaceStale_ = true;
   bool resendWhole_ = false;
