@@ -91,10 +91,10 @@ last = int(lines[-1].split(" ", 1)[0])
 left, top, right, bottom = 84, 88, 149, 125
 size = 4 + 4 * (bottom - top + 1) * ((right - left + 1 + 7) // 8)
 out += [
-    f"{last + 10} PUT (124,100),GHOST,PSET",
-    f"{last + 20} DIM SHOT({size // 2 - 1})",
-    f"{last + 30} GET ({left},{top})-({right},{bottom}),SHOT",
-    f"{last + 40} DEF SEG:BSAVE \"SCENE.IMG\",VARPTR(SHOT(0)),{size}",
+    f"{last + 10} PUT (124,100),GHOST%,PSET",
+    f"{last + 20} DIM SHOT%({size // 2 - 1})",
+    f"{last + 30} GET ({left},{top})-({right},{bottom}),SHOT%",
+    f"{last + 40} DEF SEG:BSAVE \"SCENE.IMG\",VARPTR(SHOT%(0)),{size}",
     f"{last + 50} SYSTEM",
 ]
 sys.stdout.write("".join(line + "\r\n" for line in out))

@@ -4,7 +4,9 @@
 // colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +53,18 @@ void WriteSpritePng(const std::string& path, const Sprite& sprite) {
     const png_color c = test::PngColour(test::kStandardEgaColours[colour]);
     spec.samples.insert(spec.samples.end(), {c.red, c.green, c.blue, 255});
   }
+  test::WritePng(path, spec);
+}
+
+// An indexed PNG of the sprite: the 16 EGA colours at their numbers and a
+// 17th entry that a tRNS chunk makes transparent, for the -1 pixels.
+void WriteSpriteTrnsPng(const std::string& path, const Sprite& sprite) {
+  test::PngSpec spec{sprite.width, sprite.height, PNG_COLOR_TYPE_PALETTE, 8, {}, {}, {}};
+  for (std::uint32_t rgb : test::kStandardEgaColours) spec.palette.push_back(test::PngColour(rgb));
+  spec.palette.push_back(test::PngColour(0x123456));
+  spec.trnsAlpha.assign(16, 255);
+  spec.trnsAlpha.push_back(0);
+  for (int colour : sprite.colours) spec.samples.push_back(static_cast<std::uint8_t>(colour < 0 ? 16 : colour));
   test::WritePng(path, spec);
 }
 
@@ -114,7 +128,11 @@ struct ProgramCase {
   const char* name;
   Sprite sprite;
   std::vector<std::string> options;
-  int maskColour;  // -1: no --mask
+  // The colour --mask makes transparent besides the PNG's own transparent
+  // pixels: -1 for none (no --mask, or --mask alone on a PNG with alpha,
+  // where opaque black must stay black).
+  int maskColour;
+  bool trns = false;  // an indexed PNG with tRNS instead of RGBA
 };
 
 std::vector<ProgramCase> ProgramCases() {
@@ -123,7 +141,11 @@ std::vector<ProgramCase> ProgramCases() {
   // pixels alone; the mask colour's pixels are transparent besides.
   for (std::size_t i = 0; i < holes.colours.size(); ++i) {
     const int x = static_cast<int>(i) % holes.width;
-    if (x == 0 || x == 20 || x == 9 || (i % 5 == 2)) holes.colours[i] = -1;
+    if (x == 0 || x == 20 || x == 9 || (i % 5 == 2)) {
+      holes.colours[i] = -1;
+    } else if (x == 4 || x == 15) {
+      holes.colours[i] = 0;  // opaque black, which alpha alone must leave black
+    }
   }
   return {
       {"gw_full", EveryColour(40, 30), {"--dialect", "gw"}, -1},
@@ -132,9 +154,12 @@ std::vector<ProgramCase> ProgramCases() {
       {"gw_wide_17x3_screen7", EveryColour(17, 3), {"--dialect", "gw", "--screen", "7"}, -1},
       {"gw_screen9_33x5", EveryColour(33, 5), {"--dialect", "gw", "--screen", "9"}, -1},
       {"gw_large_200x60", EveryColour(200, 60), {"--dialect", "gw"}, -1},
-      {"gw_mask", holes, {"--dialect", "gw", "--mask"}, 0},
+      {"gw_screen8_40x30", EveryColour(40, 30), {"--dialect", "gw", "--screen", "8"}, -1},
+      {"gw_mask_alpha_keeps_black", holes, {"--dialect", "gw", "--mask"}, -1},
+      {"gw_mask_trns_keeps_black", holes, {"--dialect", "gw", "--mask", "--screen", "8"}, -1, true},
       {"gw_mask_colour5_screen7", holes, {"--dialect", "gw", "--mask", "5", "--screen", "7"}, 5},
-      {"qb_mask", holes, {"--mask", "--name", "HERO%"}, 0},
+      {"gw_mask_colour0_given", holes, {"--dialect", "gw", "--mask", "0"}, 0},
+      {"qb_mask", holes, {"--mask", "--name", "HERO%"}, -1},
   };
 }
 
@@ -147,7 +172,11 @@ TEST_P(ConvertedProgramTest, PutsExactlyThePicture) {
   const ProgramCase& c = GetParam();
   test::ScratchDirectory scratch(std::string("convert_basic_") + c.name);
   const fs::path dir = scratch.Path();
-  WriteSpritePng((dir / "in.png").string(), c.sprite);
+  if (c.trns) {
+    WriteSpriteTrnsPng((dir / "in.png").string(), c.sprite);
+  } else {
+    WriteSpritePng((dir / "in.png").string(), c.sprite);
+  }
   std::vector<std::string> arguments = {"convert", "in.png", "OUT.BAS"};
   arguments.insert(arguments.end(), c.options.begin(), c.options.end());
   const test::ProcessRun convert = test::RunProcess(arguments, "", dir.string());
@@ -165,10 +194,11 @@ TEST_P(ConvertedProgramTest, PutsExactlyThePicture) {
     }
     program = numbered;
   } else {
-    EXPECT_NE(program.find(" DEFINT A-Z\r\n"), std::string::npos);
+    // A fragment to merge declares nothing for the whole program.
+    EXPECT_EQ(program.find("DEFINT"), std::string::npos);
   }
   std::string output;
-  const bool masked = c.maskColour >= 0;
+  const bool masked = std::find(c.options.begin(), c.options.end(), "--mask") != c.options.end();
   const std::vector<int> shown =
       RunAndReadBack(dir, program, masked, 100, 100, c.sprite.width, c.sprite.height, output);
   EXPECT_TRUE(Shows(shown, c.sprite, 100, masked, c.maskColour)) << "PC-BASIC printed:\n" << output;
@@ -259,6 +289,103 @@ TEST(ConvertedFrames, EveryFrameShowsAtItsPlace) {
       }
       EXPECT_TRUE(Shows(shown, frames[k], places[k].second, masked)) << "frame " << k << "\n" << output;
     }
+  }
+}
+
+// Two converted sprites used as the README says: each LOADed and RENUMbered
+// to a place of its own, then MERGEd into a game whose variables have the
+// names any game has (SPEED, I, X, Y, K, S). Both sprites PUT exactly, and
+// the game's arithmetic is what it would be without them.
+TEST(ConvertedPrograms, MergeIntoAGameWithoutTouchingItsVariables) {
+  if (!HavePcBasic()) GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
+  test::ScratchDirectory scratch("convert_merge");
+  const fs::path dir = scratch.Path();
+  Sprite hero = EveryColour(11, 5);
+  hero.colours[3] = -1;
+  hero.colours[0] = 0;  // opaque black
+  WriteSpritePng((dir / "hero.png").string(), hero);
+  const Sprite ghost = EveryColour(12, 4);  // two frames of 6 x 4
+  WriteSpritePng((dir / "ghost.png").string(), ghost);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"convert", "hero.png", "HERO.BAS", "--dialect", "gw", "--mask", "--name", "HERO"},
+        std::vector<std::string>{"convert", "ghost.png", "GHOST.BAS", "--dialect", "gw", "--frames", "6,4", "--name",
+                                 "GHOST"}}) {
+    const test::ProcessRun convert = test::RunProcess(arguments, "", dir.string());
+    ASSERT_EQ(convert.exitStatus, 0) << convert.standardError;
+  }
+  // The hero lands on 1000.., the ghost on 3000..; the game reads the hero's
+  // place back before the ghost's program clears the screen, then the
+  // ghost's frames, then its own variables.
+  const std::string readHero = "FOR PY=100 TO 104:FOR PX=100 TO 110:PRINT #1,POINT(PX,PY):NEXT:NEXT";
+  const std::string readGhost = "FOR PY=100 TO 103:FOR PX=100 TO 115:PRINT #1,POINT(PX,PY):NEXT:NEXT";
+  std::ofstream(dir / "GAME.BAS", std::ios::binary)
+      << "10 SPEED=2.5:I=7:X=3.5:Y=-1.5:K=1.25:S=4.75\r\n"
+      << "2000 OPEN \"HERO.TXT\" FOR OUTPUT AS 1:" << readHero << ":CLOSE 1:CLS\r\n"
+      << "60000 OPEN \"GHOST.TXT\" FOR OUTPUT AS 1:" << readGhost << ":CLOSE 1\r\n"
+      << "60010 SPEED=SPEED+.25:OPEN \"GAME.TXT\" FOR OUTPUT AS 1:PRINT #1,SPEED*100;I;X*2;Y*2;K*4;S*4:CLOSE 1\r\n"
+      << "60020 SYSTEM\r\n";
+  const test::BasicRun run = test::RunBasicCommands(
+      dir, {"LOAD \"HERO.BAS\"", "RENUM 1000", "SAVE \"HERO.BAS\",A", "LOAD \"GHOST.BAS\"", "RENUM 3000",
+            "SAVE \"GHOST.BAS\",A", "LOAD \"GAME.BAS\"", "MERGE \"HERO.BAS\"", "MERGE \"GHOST.BAS\"", "RUN"});
+  EXPECT_EQ(test::ReadNumbers(dir / "GAME.TXT"), (std::vector<int>{275, 7, 7, -3, 5, 19})) << run.screenOutput;
+  EXPECT_TRUE(Shows(test::ReadNumbers(dir / "HERO.TXT"), hero, 100, false)) << run.screenOutput;
+  // The two frames side by side, 4 pixels apart.
+  std::vector<int> frames;
+  const std::vector<int> area = test::ReadNumbers(dir / "GHOST.TXT");
+  ASSERT_EQ(area.size(), 16u * 4) << run.screenOutput;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      if (x < 6 || x >= 10) frames.push_back(area[static_cast<std::size_t>(y * 16 + x)]);
+    }
+  }
+  std::vector<int> expected;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 12; ++x) expected.push_back(ghost.colours[static_cast<std::size_t>(y * 12 + x)]);
+  }
+  // Frame 0 is columns 0..5 of the sheet, frame 1 columns 6..11: the order
+  // read back above is the sheet's own, row by row.
+  EXPECT_EQ(frames, expected);
+}
+
+// A GW-BASIC program too large for GW-BASIC's memory is written all the
+// same, with one line of warning; the converter's reckoning is close enough
+// that a picture just under the limit runs without one and a picture just
+// over it stops with "Out of memory" in PC-BASIC.
+TEST(ConvertedPrograms, WarnsWhenGwBasicMemoryWillNotHoldTheProgram) {
+  if (!HavePcBasic()) GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
+  struct Case {
+    const char* name;
+    int width, height;
+    bool masked, fits;
+  } cases[] = {
+      {"just_fits_210x120", 210, 120, false, true},
+      {"just_too_large_220x120", 220, 120, false, false},
+      {"masked_200x120", 200, 120, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchDirectory scratch(std::string("convert_memory_") + c.name);
+    const fs::path dir = scratch.Path();
+    WriteSpritePng((dir / "in.png").string(), EveryColour(c.width, c.height));
+    std::vector<std::string> arguments = {"convert", "in.png", "BIG.BAS", "--dialect", "gw"};
+    if (c.masked) arguments.push_back("--mask");
+    const test::ProcessRun convert = test::RunProcess(arguments, "", dir.string());
+    EXPECT_EQ(convert.exitStatus, 0) << convert.standardError;
+    if (c.fits) {
+      EXPECT_EQ(convert.standardError, "");
+    } else {
+      EXPECT_EQ(
+          convert.standardError.rfind("pixmason convert: warning: BIG.BAS: the program and its arrays take about ", 0),
+          0u)
+          << convert.standardError;
+      EXPECT_NE(convert.standardError.find("more than the 60300 GW-BASIC has free"), std::string::npos);
+      EXPECT_EQ(std::count(convert.standardError.begin(), convert.standardError.end(), '\n'), 1);
+    }
+    std::string program = test::ReadWholeFile(dir / "BIG.BAS");
+    program += "65000 OPEN \"DONE.TXT\" FOR OUTPUT AS 1:PRINT #1,1:CLOSE 1:SYSTEM\r\n";
+    const test::BasicRun run = test::RunNumberedBasic(dir, "RUN.BAS", program);
+    EXPECT_EQ(fs::exists(dir / "DONE.TXT"), c.fits) << run.screenOutput;
+    EXPECT_EQ(run.screenOutput.find("Out of memory") != std::string::npos, !c.fits) << run.screenOutput;
   }
 }
 

@@ -316,6 +316,23 @@ TEST(Convert, MaskedImageFileGetsItsMaskBesideIt) {
   const test::IndexedPng plain = test::ReadIndexedPng(dir + "/plain.png");
   EXPECT_EQ(plain.indices, (std::vector<std::uint8_t>{12, 5, 0, 0, 0, 5, 2, 8}));
   EXPECT_TRUE(plain.trnsAlpha.empty());
+
+  // --mask alone on a PNG with alpha: alpha decides, so the opaque black
+  // pixel stays black (sprite 0, mask 0). A mask name of 8 characters is
+  // fine for DOS; one of 9 is written with a warning.
+  const test::ProcessRun alphaOnly = Pixmason({"convert", "hero.png", "HEROES1.img", "--mask"}, dir);
+  ASSERT_EQ(alphaOnly.exitStatus, 0) << alphaOnly.standardError;
+  EXPECT_EQ(alphaOnly.standardError, "");
+  EXPECT_EQ(ImageFilePicture(test::ReadWholeFile(dir + "/HEROES1M.img")).colours,
+            (std::vector<std::uint8_t>{0, 0, 15, 0, 15, 0, 0, 0}));
+  EXPECT_EQ(ImageFilePicture(test::ReadWholeFile(dir + "/HEROES1.img")).colours,
+            (std::vector<std::uint8_t>{12, 5, 0, 0, 0, 5, 2, 8}));
+  const test::ProcessRun longName = Pixmason({"convert", "hero.png", "HEROES12.img", "--mask"}, dir);
+  EXPECT_EQ(longName.exitStatus, 0);
+  EXPECT_EQ(longName.standardError,
+            "pixmason convert: warning: HEROES12M.img: the mask's name is longer than DOS's 8 characters before the "
+            "extension\n");
+  EXPECT_TRUE(std::filesystem::exists(dir + "/HEROES12M.img"));
 }
 
 TEST(Convert, FramesGoIntoOneImageFileOneAfterAnother) {
@@ -378,7 +395,7 @@ TEST(Convert, ErrorsAreOneLineNamingTheFileAndLeaveNothingBehind) {
       {{"small.png", "OUT.img", "--scale", "2"}, 2, "--scale is for a .png output"},
       {{"small.png", "OUT.png", "--dialect", "gw"}, 2, "--dialect, --name and --screen are for a .bas output"},
       {{"small.png", "OUT.bas", "--dialect", "c64"}, 2, "--dialect takes qb or gw, not c64"},
-      {{"small.png", "OUT.bas", "--screen", "8"}, 2, "--screen takes 7 or 9, not 8"},
+      {{"small.png", "OUT.bas", "--screen", "10"}, 2, "--screen takes 7, 8 or 9, not 10"},
       {{"small.png", "OUT.bas", "--name", "PRINT"}, 2, "the array name PRINT cannot be used in QuickBASIC"},
       {{"small.png", "OUT.bas", "--name", "LOOP", "--dialect", "gw", "--mask"}, 0, ""},
       {{"small.png", "OUT.bas", "--name", "LOOP"}, 2, "the array name LOOP cannot be used in QuickBASIC"},

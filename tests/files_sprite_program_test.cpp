@@ -106,18 +106,46 @@ TEST(SpriteProgram, PlacesFramesSideBySideAndWrapsAtTheRightEdge) {
 }
 
 TEST(SpriteProgram, GwBasicProgramLineByLine) {
-  // The 2 x 2 square of colour 15: words 2, 2 and four of 0xC0C0.
+  // The 2 x 2 square of colour 15: words 2, 2 and four of 0xC0C0. A fragment
+  // to merge: no DEFINT, the array and its counter named with '%'.
   const Picture white = PictureOf(2, 2, [](int, int) { return 15; });
   SpriteProgramOptions options;
   options.dialect = BasicDialect::GwBasic;
   EXPECT_EQ(SpriteProgramText(LayOutSpriteSheet(white, 2, 2, false), options),
-            "10 ' IMAGE: 2 x 2 pixels for PUT in SCREEN 9, 6 words\r\n"
-            "20 DEFINT A-Z\r\n"
-            "30 DIM IMAGE(5)\r\n"
-            "40 RESTORE 50:FOR I=0 TO 5:READ IMAGE(I):NEXT I\r\n"
-            "50 DATA 2,2,-16192,-16192,-16192,-16192\r\n"
-            "60 SCREEN 9\r\n"
-            "70 PUT (100,100),IMAGE\r\n");
+            "10 ' IMAGE%: 2 x 2 pixels for PUT in SCREEN 9, 6 words\r\n"
+            "20 DIM IMAGE%(5)\r\n"
+            "30 RESTORE 40:FOR IMAGEI%=0 TO 5:READ IMAGE%(IMAGEI%):NEXT IMAGEI%\r\n"
+            "40 DATA 2,2,-16192,-16192,-16192,-16192\r\n"
+            "50 SCREEN 9\r\n"
+            "60 PUT (100,100),IMAGE%\r\n");
+}
+
+TEST(SpriteProgram, GwBasicFramesUseCountersOfTheirOwn) {
+  // Two frames of 1 x 1 in colours 15 and 12; "HERO%" keeps its one '%'.
+  const Picture picture = PictureOf(2, 1, [](int x, int) { return x == 0 ? 15 : 12; });
+  SpriteProgramOptions options;
+  options.dialect = BasicDialect::GwBasic;
+  options.arrayName = "HERO%";
+  options.framed = true;
+  EXPECT_EQ(SpriteProgramText(LayOutSpriteSheet(picture, 1, 1, false), options),
+            "10 ' HERO%: 2 frames of 1 x 1 pixels for PUT in SCREEN 9, 4 words each\r\n"
+            "20 ' HEROFRAME%(k): the element of HERO% where frame k starts:\r\n"
+            "30 '   0:0 1:4\r\n"
+            "40 ' GW-BASIC PUTs whole arrays: a frame is copied into HEROBUF% to be shown.\r\n"
+            "50 DIM HERO%(7),HEROFRAME%(1),HEROBUF%(3)\r\n"
+            "60 RESTORE 80:FOR HEROI%=0 TO 7:READ HERO%(HEROI%):NEXT HEROI%\r\n"
+            "70 FOR HEROI%=0 TO 1:READ HEROFRAME%(HEROI%):NEXT HEROI%\r\n"
+            "80 DATA 1,1,-32640,-32640,1,1,0,-32640\r\n"
+            "90 DATA 0,4\r\n"
+            "100 SCREEN 9\r\n"
+            "110 HEROX%=100:HEROY%=100\r\n"
+            "120 FOR HEROK%=0 TO 1\r\n"
+            "130 IF HEROX%+0>639 THEN HEROX%=100:HEROY%=HEROY%+5\r\n"
+            "140 HEROS%=HEROFRAME%(HEROK%)\r\n"
+            "150 FOR HEROI%=0 TO 3:HEROBUF%(HEROI%)=HERO%(HEROS%+HEROI%):NEXT HEROI%\r\n"
+            "160 PUT (HEROX%,HEROY%),HEROBUF%\r\n"
+            "170 HEROX%=HEROX%+5\r\n"
+            "180 NEXT HEROK%\r\n");
 }
 
 TEST(SpriteProgram, QuickBasicFramesWithMasksLineByLine) {

@@ -42,9 +42,10 @@ constexpr OptionSpec kConvertOptions[] = {
      .example = "pixmason convert HERO.img HERO.bas --name HERO",
      .forms = kConvertForm},
     {.name = "--screen",
-     .valueName = "7|9",
+     .valueName = "7|8|9",
      .value = OptionValue::Required,
-     .help = "the screen mode the .bas sets (default 9)",
+     .help = "the screen mode the .bas sets (default 9; 7 is 320 x 200, 8 is\n"
+             "640 x 200, both with the same 16-colour layout)",
      .example = "pixmason convert HERO.img HERO.bas --screen 7",
      .forms = kConvertForm},
     // The colour is optional; a following argument is taken as one only when
@@ -52,8 +53,10 @@ constexpr OptionSpec kConvertOptions[] = {
     {.name = "--mask",
      .valueName = "COLOUR",
      .value = OptionValue::OptionalNumber,
-     .help = "pixels of COLOUR (default 0) and a .png's fully transparent\n"
-             "pixels are transparent: the .bas shows the sprite with an AND\n"
+     .help = "a .png's pixels of alpha 0 are transparent, and so are the pixels\n"
+             "of COLOUR; without COLOUR, colour 0 only for an input without\n"
+             "alpha or tRNS, so opaque black stays black where there is alpha.\n"
+             "The .bas shows the sprite with an AND\n"
              "mask, a .img output gets its mask beside it (HERO.img: HEROM.img),\n"
              "a .png output marks the colour transparent",
      .example = "pixmason convert hero.png HERO.bas --mask 5",
@@ -103,6 +106,7 @@ std::optional<std::string> ApplyConvertOption(const OptionSpec& option, std::opt
       const auto number = ParseWholeNumber(value, 0, kColourCount - 1);
       if (!number) return "--mask takes a colour number from 0 to 15, not " + std::string(value);
       request.maskColour = *number;
+      request.maskColourGiven = true;
     }
   } else if (name == "--scale") {
     const auto scale = ParseWholeNumber(value, 1, kLargestConvertScale);
@@ -123,7 +127,7 @@ std::optional<std::string> ApplyConvertOption(const OptionSpec& option, std::opt
     request.programOptionsGiven = true;
   } else if (name == "--screen") {
     const auto screen = ParseWholeNumber(value, 7, 9);
-    if (!screen || *screen == 8) return "--screen takes 7 or 9, not " + std::string(value);
+    if (!screen) return "--screen takes 7, 8 or 9, not " + std::string(value);
     request.program.screenMode = *screen;
     request.programOptionsGiven = true;
   } else if (name == "--frames") {
@@ -188,7 +192,10 @@ int RunConvertCommand(std::span<const std::string_view> arguments) {
     std::cout << ConvertHelpText();
     return exit_status::kOk;
   }
-  if (const auto failure = Convert(parse.request)) {
+  std::vector<std::string> warnings;
+  const auto failure = Convert(parse.request, warnings);
+  for (const std::string& warning : warnings) std::cerr << "pixmason convert: warning: " << warning << "\n";
+  if (failure) {
     std::cerr << "pixmason convert: " << failure->message << "\n";
     if (!failure->badRequest) return exit_status::kHostFailed;
     std::cerr << ConvertUsage() << "\n";

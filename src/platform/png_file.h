@@ -64,6 +64,9 @@ struct RgbaPicture {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
+  // The file has an alpha channel or a tRNS chunk of its own, whether or not
+  // any pixel is transparent.
+  bool ownAlpha = false;
 };
 
 Result<std::string> EncodeIndexedPng(const IndexedPng& picture);

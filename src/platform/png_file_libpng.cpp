@@ -96,6 +96,7 @@ bool EncodeRows(const IndexedPng* picture, const png_color* palette, std::string
 struct RgbaRead {
   png_uint_32 width = 0, height = 0;
   bool tooLarge = false;
+  bool ownAlpha = false;
 };
 
 bool DecodeRgbaRows(ReadSource* source, int maxWidth, int maxHeight, ErrorText* error, std::vector<png_byte>* rgba,
@@ -111,6 +112,8 @@ bool DecodeRgbaRows(ReadSource* source, int maxWidth, int maxHeight, ErrorText* 
   png_read_info(png, info);
   read->width = png_get_image_width(png, info);
   read->height = png_get_image_height(png, info);
+  read->ownAlpha =
+      (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   if (read->width > static_cast<png_uint_32>(maxWidth) || read->height > static_cast<png_uint_32>(maxHeight)) {
     read->tooLarge = true;
     png_destroy_read_struct(&png, &info, nullptr);
@@ -236,6 +239,7 @@ Result<RgbaPicture> DecodeRgbaPng(std::string_view file, int maxWidth, int maxHe
   picture.width = static_cast<int>(read.width);
   picture.height = static_cast<int>(read.height);
   picture.rgba = std::move(rgba);
+  picture.ownAlpha = read.ownAlpha;
   return picture;
 }
 

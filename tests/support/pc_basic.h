@@ -62,14 +62,13 @@ struct BasicRun {
   std::string screenOutput;  // what the program printed, errors included
 };
 
-// Runs `program`, a whole numbered program text, in `directory` as
-// `programName` with no window; -q ends the interpreter on an error too, so a
-// faulty program cannot leave it waiting for input. The interpreter gets its
-// own HOME and XDG directories inside `directory`, so nothing of this
-// machine's user settings reaches it.
-inline BasicRun RunNumberedBasic(const std::filesystem::path& directory, const std::string& programName,
-                                 const std::string& program) {
-  std::ofstream(directory / programName, std::ios::binary) << program;
+// Runs the interpreter in `directory` with `arguments` (already quoted for
+// the shell) and no window; -q ends it on an error too, so a faulty program
+// cannot leave it waiting for input. It gets its own HOME and XDG
+// directories inside `directory`, so nothing of this machine's user settings
+// reaches it. What it prints goes to `outputName` there.
+inline BasicRun RunPcBasic(const std::filesystem::path& directory, const std::string& arguments,
+                           const std::string& outputName) {
   std::string environment;
   // Appended piece by piece: GCC 12's -Wrestrict misreads `" " + string`
   // in an optimised build.
@@ -77,14 +76,32 @@ inline BasicRun RunNumberedBasic(const std::filesystem::path& directory, const s
     environment += ' ';
     environment += ShellQuote(variable);
   }
-  const std::string outputName = programName + ".out";
   std::string command = "cd " + ShellQuote(directory.string()) + " && env" + environment + " timeout 60 pcbasic " +
-                        ShellQuote(programName) + " -n -q -o " + ShellQuote(outputName) + " </dev/null >/dev/null 2>&1";
+                        arguments + " -n -q -o " + ShellQuote(outputName) + " </dev/null >/dev/null 2>&1";
   BasicRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.screenOutput = ReadWholeFile(directory / outputName);
   return run;
+}
+
+// Runs `program`, a whole numbered program text, in `directory` as
+// `programName`, as RunPcBasic does.
+inline BasicRun RunNumberedBasic(const std::filesystem::path& directory, const std::string& programName,
+                                 const std::string& program) {
+  std::ofstream(directory / programName, std::ios::binary) << program;
+  return RunPcBasic(directory, ShellQuote(programName), programName + ".out");
+}
+
+// Types `commands` at the interpreter's prompt in `directory`, one after the
+// other, as a user would (LOAD, RENUM, MERGE, RUN ...), as RunPcBasic does.
+inline BasicRun RunBasicCommands(const std::filesystem::path& directory, const std::vector<std::string>& commands) {
+  std::string joined;
+  for (const std::string& command : commands) {
+    if (!joined.empty()) joined += ':';
+    joined += command;
+  }
+  return RunPcBasic(directory, "-e " + ShellQuote(joined), "COMMANDS.out");
 }
 
 // Numbers `lines` 10, 20, ... and runs them as RunNumberedBasic does.

@@ -22,6 +22,8 @@ constexpr std::size_t kLargestInputBytes = 16 << 20;
 // The converter reads any memory image a length word can describe (a sprite
 // sheet fills far more than imageBuffer), of pictures up to a whole screen.
 constexpr MemoryImageLimits kConvertLimits{kLargestMemoryImageLength, kLargestPictureWidth, kLargestPictureHeight};
+// DOS keeps 8 characters of a name before its extension.
+constexpr std::size_t kDosNameLength = 8;
 
 std::string Size(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
@@ -61,11 +63,10 @@ std::optional<ConvertFailure> CheckRequest(const ConvertRequest& request, Pictur
   }
   if (out == PictureFormat::BasicProgram) {
     const SpriteProgramOptions& program = request.program;
-    if (program.screenMode != 7 && program.screenMode != 9) return BadRequest("--screen takes 7 or 9");
-    std::vector<std::string> names = {program.arrayName};
-    if (request.maskColour) names.push_back(MaskArrayName(program.arrayName));
-    if (request.frames) names.push_back(FrameArrayName(program.arrayName));
-    if (request.frames && program.dialect == BasicDialect::GwBasic) names.push_back(BufferArrayName(program.arrayName));
+    if (program.screenMode < 7 || program.screenMode > 9) return BadRequest("--screen takes 7, 8 or 9");
+    SpriteProgramOptions named = program;
+    named.framed = request.frames.has_value();
+    const std::vector<std::string> names = SpriteProgramNames(named, request.maskColour.has_value());
     const char* dialect = program.dialect == BasicDialect::GwBasic ? "GW-BASIC" : "QuickBASIC";
     for (const std::string& name : names) {
       if (auto problem = BasicNameProblem(name, program.dialect)) {
@@ -141,7 +142,7 @@ std::string MaskImagePath(const std::string& output) {
   return output.substr(0, dot) + "M" + output.substr(dot);
 }
 
-std::optional<ConvertFailure> Convert(const ConvertRequest& request) {
+std::optional<ConvertFailure> Convert(const ConvertRequest& request, std::vector<std::string>& warnings) {
   const std::optional<PictureFormat> in = PictureFormatOf(request.input);
   const std::optional<PictureFormat> out = PictureFormatOf(request.output);
   if (!in || *in == PictureFormat::BasicProgram) {
@@ -156,8 +157,11 @@ std::optional<ConvertFailure> Convert(const ConvertRequest& request) {
 
   if (request.maskColour) {
     if (picture.transparent.empty()) picture.transparent.assign(picture.colours.size(), false);
-    for (std::size_t i = 0; i < picture.colours.size(); ++i) {
-      if (picture.colours[i] == *request.maskColour) picture.transparent[i] = true;
+    // Alpha decides where there is alpha: opaque black stays black.
+    if (request.maskColourGiven || !picture.ownTransparency) {
+      for (std::size_t i = 0; i < picture.colours.size(); ++i) {
+        if (picture.colours[i] == *request.maskColour) picture.transparent[i] = true;
+      }
     }
   } else {
     // Without a mask a transparent pixel is simply its colour, 0.
@@ -183,13 +187,29 @@ std::optional<ConvertFailure> Convert(const ConvertRequest& request) {
     std::vector<std::pair<std::string, std::string>> files = {{request.output, *image}};
     // The mask is as many words as the image.
     if (request.maskColour) files.push_back({MaskImagePath(request.output), *EncodeSavedImage(sheet.masks)});
-    return WriteAll(files);
+    if (auto failure = WriteAll(files)) return failure;
+    if (request.maskColour) {
+      const std::string mask = SplitPath(MaskImagePath(request.output)).second;
+      if (mask.rfind('.') > kDosNameLength) {
+        warnings.push_back(mask + ": the mask's name is longer than DOS's 8 characters before the extension");
+      }
+    }
+    return std::nullopt;
   }
 
   SpriteProgramOptions options = request.program;
   options.framed = request.frames.has_value();
   if (auto refused = SpriteProgramProblem(sheet, options)) return BadFile(request.output, *refused);
-  return WriteAll({{request.output, SpriteProgramText(sheet, options)}});
+  if (auto failure = WriteAll({{request.output, SpriteProgramText(sheet, options)}})) return failure;
+  if (options.dialect == BasicDialect::GwBasic) {
+    const long needed = GwBasicBytesNeeded(sheet, options);
+    if (needed > kGwBasicFreeBytes) {
+      warnings.push_back(request.output + ": the program and its arrays take about " + std::to_string(needed) +
+                         " bytes, more than the " + std::to_string(kGwBasicFreeBytes) +
+                         " GW-BASIC has free; it will stop with \"Out of memory\"");
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace pm

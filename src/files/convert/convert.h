@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/formats/memory_image_file.h"
 #include "files/formats/picture.h"
@@ -35,7 +36,11 @@ struct ConvertRequest {
   // `framed` is set by Convert from `frames`.
   SpriteProgramOptions program;
   bool programOptionsGiven = false;
-  std::optional<int> maskColour;    // --mask [COLOUR]
+  // --mask [COLOUR]: 0 when no colour is given. Where the input says which
+  // pixels are transparent (a PNG's alpha or tRNS), --mask alone leaves it
+  // at that, and only a COLOUR given adds that colour's pixels.
+  std::optional<int> maskColour;
+  bool maskColourGiven = false;
   std::optional<FrameSize> frames;  // --frames W,H (a .img or .bas output)
 };
 
@@ -51,8 +56,10 @@ struct ConvertFailure {
 
 // Reads the input, converts it and writes the output (and, for a .img with
 // a mask, the mask beside it). Nothing is written unless the whole input
-// could be used.
-std::optional<ConvertFailure> Convert(const ConvertRequest& request);
+// could be used. What was written but will not work everywhere (a GW-BASIC
+// program too large for GW-BASIC's memory, a mask's name too long for DOS)
+// is added to `warnings`, one line each.
+std::optional<ConvertFailure> Convert(const ConvertRequest& request, std::vector<std::string>& warnings);
 
 // Writes `bytes` to `path` (in any directory) the safe way: a temporary
 // file beside it, renamed into place once complete. Returns the one line

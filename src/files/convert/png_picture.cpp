@@ -29,6 +29,7 @@ Result<Picture> DecodePng(std::string_view bytes, bool nearest) {
   Picture decoded;
   decoded.width = rgba->width;
   decoded.height = rgba->height;
+  decoded.ownTransparency = rgba->ownAlpha;
   decoded.colours.assign(static_cast<std::size_t>(decoded.width) * decoded.height, 0);
   bool anyTransparent = false;
   std::vector<bool> transparent(decoded.colours.size(), false);

@@ -22,7 +22,8 @@ constexpr int kLargestPictureHeight = 350;
 // EGA colours takes its number; any other takes the nearest with `nearest`
 // and is an error without it, naming the first such pixel and its colour. A
 // pixel with alpha 0 is transparent and has colour 0; any other alpha counts
-// as opaque. The error's detail says why the file cannot be used.
+// as opaque; a PNG with an alpha channel or a tRNS chunk has
+// `ownTransparency`. The error's detail says why the file cannot be used.
 Result<Picture> DecodePng(std::string_view bytes, bool nearest);
 
 // Encodes `picture` as an indexed PNG of 4 bits a pixel, every pixel a

@@ -17,6 +17,9 @@ struct Picture {
   // pixel still has a colour number, the one it is written with where a
   // format has no transparency.
   std::vector<bool> transparent;
+  // The source says itself which pixels are transparent (a PNG with an alpha
+  // channel or a tRNS chunk), whether or not any pixel is.
+  bool ownTransparency = false;
 
   std::uint8_t At(int x, int y) const { return colours[static_cast<std::size_t>(y * width + x)]; }
   bool IsTransparent(int x, int y) const {

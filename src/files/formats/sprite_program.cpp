@@ -1,6 +1,7 @@
 #include "files/formats/sprite_program.h"
 
 #include <span>
+#include <string_view>
 
 #include "files/formats/basic_words.h"
 #include "files/formats/source_program.h"
@@ -125,8 +126,21 @@ void AddPut(ProgramLines& lines, const SpriteProgramOptions& options, bool maske
   }
 }
 
+// The scalars of the frames' demonstration. QuickBASIC's program keeps the
+// short names; GW-BASIC's fragment derives them from the array's name, with
+// '%', so that merged into a game it neither changes the game's variables
+// nor collides with a second sprite's.
+struct Counters {
+  std::string x = "X", y = "Y", frame = "K", start = "S", word = "I";
+};
+
+Counters GwCounters(const std::string& gwName) {
+  return {DerivedBasicName(gwName, "X"), DerivedBasicName(gwName, "Y"), DerivedBasicName(gwName, "K"),
+          DerivedBasicName(gwName, "S"), DerivedBasicName(gwName, "I")};
+}
+
 void AddShow(ProgramLines& lines, const SpriteSheet& sheet, const SpriteProgramOptions& options,
-             const std::vector<FramePlace>& places) {
+             const std::vector<FramePlace>& places, const Counters& c) {
   const bool masked = !sheet.masks.empty();
   lines.Add("SCREEN " + std::to_string(options.screenMode));
   const FramePlace origin = places.front();
@@ -139,27 +153,30 @@ void AddShow(ProgramLines& lines, const SpriteSheet& sheet, const SpriteProgramO
   const ScreenSize screen = ScreenSizeOf(options.screenMode);
   const std::string ox = std::to_string(origin.x);
   const std::string oy = std::to_string(origin.y);
-  lines.Add("X=" + ox + ":Y=" + oy);
-  lines.Add("FOR K=0 TO " + std::to_string(places.size() - 1));
-  lines.Add("IF X+" + std::to_string(sheet.frameWidth - 1) + ">" + std::to_string(screen.width - 1) + " THEN X=" + ox +
-            ":Y=Y+" + std::to_string(sheet.frameHeight + kFrameGap));
+  lines.Add(c.x + "=" + ox + ":" + c.y + "=" + oy);
+  lines.Add("FOR " + c.frame + "=0 TO " + std::to_string(places.size() - 1));
+  lines.Add("IF " + c.x + "+" + std::to_string(sheet.frameWidth - 1) + ">" + std::to_string(screen.width - 1) +
+            " THEN " + c.x + "=" + ox + ":" + c.y + "=" + c.y + "+" + std::to_string(sheet.frameHeight + kFrameGap));
   if (options.dialect == BasicDialect::QuickBasic) {
-    AddPut(lines, options, masked, "X", "Y", "(" + FrameArrayName(options.arrayName) + "(K))");
+    AddPut(lines, options, masked, c.x, c.y, "(" + FrameArrayName(options.arrayName) + "(" + c.frame + "))");
   } else {
     // GW-BASIC's PUT takes a whole array, never a start element: each
     // frame is copied into a buffer of one frame and PUT from there.
     const std::string buffer = BufferArrayName(options.arrayName);
-    const std::string copy = "FOR I=0 TO " + std::to_string(sheet.frameElements - 1) + ":" + buffer + "(I)=";
-    lines.Add("S=" + FrameArrayName(options.arrayName) + "(K)");
+    const std::string copy =
+        "FOR " + c.word + "=0 TO " + std::to_string(sheet.frameElements - 1) + ":" + buffer + "(" + c.word + ")=";
+    const std::string from = "(" + c.start + "+" + c.word + "):NEXT " + c.word;
+    const std::string at = "(" + c.x + "," + c.y + "),";
+    lines.Add(c.start + "=" + FrameArrayName(options.arrayName) + "(" + c.frame + ")");
     if (masked) {
-      lines.Add(copy + MaskArrayName(options.arrayName) + "(S+I):NEXT I");
-      lines.Add("PUT (X,Y)," + buffer + ",AND");
+      lines.Add(copy + MaskArrayName(options.arrayName) + from);
+      lines.Add("PUT " + at + buffer + ",AND");
     }
-    lines.Add(copy + options.arrayName + "(S+I):NEXT I");
-    lines.Add("PUT (X,Y)," + buffer + (masked ? ",OR" : ""));
+    lines.Add(copy + options.arrayName + from);
+    lines.Add("PUT " + at + buffer + (masked ? ",OR" : ""));
   }
-  lines.Add("X=X+" + std::to_string(sheet.frameWidth + kFrameGap));
-  lines.Add("NEXT K");
+  lines.Add(c.x + "=" + c.x + "+" + std::to_string(sheet.frameWidth + kFrameGap));
+  lines.Add("NEXT " + c.frame);
 }
 
 void AddQuickBasicArray(ProgramLines& lines, const std::string& name, std::span<const std::int16_t> words) {
@@ -181,16 +198,21 @@ std::string QuickBasicText(const SpriteSheet& sheet, const SpriteProgramOptions&
   AddQuickBasicArray(lines, options.arrayName, sheet.sprites);
   if (!sheet.masks.empty()) AddQuickBasicArray(lines, MaskArrayName(options.arrayName), sheet.masks);
   if (options.framed) AddQuickBasicArray(lines, FrameArrayName(options.arrayName), FrameStartWords(sheet));
-  AddShow(lines, sheet, options, places);
+  AddShow(lines, sheet, options, places, Counters{});
   return lines.Text();
 }
 
-// GW-BASIC: DEFINT first, so the arrays (and the loop's counters) are
-// integers; the DATA lines are read from a RESTORE of their first line, so
-// the program still reads its own words when merged after other DATA.
-std::string GwBasicText(const SpriteSheet& sheet, const SpriteProgramOptions& options,
+// GW-BASIC: a fragment to MERGE into a game, so it declares nothing for the
+// whole program (a DEFINT would turn the game's own variables into
+// integers): every array and counter carries '%' and a name derived from the
+// array's. The DATA lines are read from a RESTORE of their first line, so the
+// program still reads its own words when merged after other DATA.
+std::string GwBasicText(const SpriteSheet& sheet, const SpriteProgramOptions& given,
                         const std::vector<FramePlace>& places) {
+  SpriteProgramOptions options = given;
+  options.arrayName = GwArrayName(given.arrayName);
   const std::string& name = options.arrayName;
+  const Counters counters = GwCounters(name);
   struct Array {
     std::string name;
     std::vector<std::int16_t> words;
@@ -201,7 +223,6 @@ std::string GwBasicText(const SpriteSheet& sheet, const SpriteProgramOptions& op
 
   ProgramLines lines(BasicDialect::GwBasic);
   AddDescription(lines, sheet, options, places.size());
-  lines.Add("DEFINT A-Z");
   std::string dim = "DIM ";
   for (std::size_t a = 0; a < arrays.size(); ++a) {
     if (a > 0) dim += ",";
@@ -213,22 +234,46 @@ std::string GwBasicText(const SpriteSheet& sheet, const SpriteProgramOptions& op
   // DATA's first line, which follows the loops.
   const int firstData = lines.NextNumber() + kLineNumberStep * static_cast<int>(arrays.size());
   for (std::size_t a = 0; a < arrays.size(); ++a) {
-    const std::string loop =
-        "FOR I=0 TO " + std::to_string(arrays[a].words.size() - 1) + ":READ " + arrays[a].name + "(I):NEXT I";
+    const std::string& i = counters.word;
+    const std::string loop = "FOR " + i + "=0 TO " + std::to_string(arrays[a].words.size() - 1) + ":READ " +
+                             arrays[a].name + "(" + i + "):NEXT " + i;
     lines.Add(a == 0 ? "RESTORE " + std::to_string(firstData) + ":" + loop : loop);
   }
   for (const Array& array : arrays) AddDataLines(lines, array.words);
-  AddShow(lines, sheet, options, places);
+  AddShow(lines, sheet, options, places, counters);
   return lines.Text();
 }
 
 }  // namespace
 
+std::string GwArrayName(const std::string& arrayName) {
+  return !arrayName.empty() && arrayName.back() == '%' ? arrayName : arrayName + "%";
+}
+
+std::vector<std::string> SpriteProgramNames(const SpriteProgramOptions& options, bool masked) {
+  const bool gw = options.dialect == BasicDialect::GwBasic;
+  const std::string name = gw ? GwArrayName(options.arrayName) : options.arrayName;
+  std::vector<std::string> names = {name};
+  if (masked) names.push_back(MaskArrayName(name));
+  if (options.framed) names.push_back(FrameArrayName(name));
+  if (options.framed && gw) names.push_back(BufferArrayName(name));
+  if (gw) {
+    const Counters c = GwCounters(name);
+    names.push_back(c.word);
+    if (options.framed) names.insert(names.end(), {c.x, c.y, c.frame, c.start});
+  }
+  return names;
+}
+
 std::string MaskArrayName(const std::string& arrayName) { return DerivedBasicName(arrayName, "MASK"); }
 std::string FrameArrayName(const std::string& arrayName) { return DerivedBasicName(arrayName, "FRAME"); }
 std::string BufferArrayName(const std::string& arrayName) { return DerivedBasicName(arrayName, "BUF"); }
 
-ScreenSize ScreenSizeOf(int screenMode) { return screenMode == 7 ? ScreenSize{320, 200} : ScreenSize{640, 350}; }
+ScreenSize ScreenSizeOf(int screenMode) {
+  if (screenMode == 7) return {320, 200};
+  if (screenMode == 8) return {640, 200};
+  return {640, 350};
+}
 
 std::vector<FramePlace> PlaceFrames(const SpriteSheet& sheet, int screenMode) {
   const ScreenSize screen = ScreenSizeOf(screenMode);
@@ -278,6 +323,38 @@ std::optional<std::string> SpriteProgramProblem(const SpriteSheet& sheet, const 
     }
   }
   return std::nullopt;
+}
+
+long GwBasicBytesNeeded(const SpriteSheet& sheet, const SpriteProgramOptions& options) {
+  // A line's link, number and end byte; the array's header, its name aside.
+  constexpr long kLineBytes = 5;
+  constexpr long kArrayHeaderBytes = 7;
+  constexpr std::string_view kData = "DATA ";
+  SpriteProgramOptions gw = options;
+  gw.dialect = BasicDialect::GwBasic;
+  const std::string text = SpriteProgramText(sheet, gw);
+  long bytes = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find(kBasicLineEnd, start);
+    const std::string_view line = std::string_view(text).substr(start, end - start);
+    const std::string_view body = line.substr(line.find(' ') + 1);
+    bytes += static_cast<long>(body.size()) + kLineBytes;
+    // The keyword is one byte; the space after it stays.
+    if (body.starts_with(kData)) bytes -= static_cast<long>(kData.size()) - 2;
+    start = end + kBasicLineEnd.size();
+  }
+  const std::string name = GwArrayName(options.arrayName);
+  const auto array = [&](const std::string& arrayName, std::size_t words) {
+    bytes += kArrayHeaderBytes + static_cast<long>(arrayName.size()) + 2 * static_cast<long>(words);
+  };
+  array(name, sheet.sprites.size());
+  if (!sheet.masks.empty()) array(MaskArrayName(name), sheet.masks.size());
+  if (options.framed) {
+    array(FrameArrayName(name), sheet.frameStarts.size());
+    array(BufferArrayName(name), static_cast<std::size_t>(sheet.frameElements));
+  }
+  return bytes;
 }
 
 std::string SpriteProgramText(const SpriteSheet& sheet, const SpriteProgramOptions& options) {

@@ -16,12 +16,21 @@ namespace pm {
 struct SpriteProgramOptions {
   BasicDialect dialect = BasicDialect::QuickBasic;
   std::string arrayName = "IMAGE";  // checked with BasicNameProblem by the caller
-  int screenMode = 9;               // 7 or 9: the same 16-colour planar layout
+  int screenMode = 9;               // 7, 8 or 9: the same 16-colour planar layout
   // A sheet of frames: the program keeps where each frame starts in an
   // array and PUTs every frame side by side. Without it the sheet holds one
   // image, PUT on its own.
   bool framed = false;
 };
+
+// GW-BASIC's name of the sprite's array: the given name with '%' added,
+// so that the fragment needs no DEFINT.
+std::string GwArrayName(const std::string& arrayName);
+
+// Every array and scalar name the program uses beside BASIC's own words, for
+// the caller's BasicNameProblem check: the arrays and, in GW-BASIC, the
+// counters derived from the array's name ("HERO" gives HERO%, HEROI%, ...).
+std::vector<std::string> SpriteProgramNames(const SpriteProgramOptions& options, bool masked);
 
 // The array names beside the sprite's.
 std::string MaskArrayName(const std::string& arrayName);
@@ -33,7 +42,7 @@ struct ScreenSize {
   int width;
   int height;
 };
-// 640 x 350 for mode 9, 320 x 200 for mode 7.
+// 640 x 350 for mode 9, 640 x 200 for mode 8, 320 x 200 for mode 7.
 ScreenSize ScreenSizeOf(int screenMode);
 
 struct FramePlace {
@@ -52,6 +61,17 @@ std::vector<FramePlace> PlaceFrames(const SpriteSheet& sheet, int screenMode);
 // the screen, an array past BASIC's largest bound (32,767, which is 64 KB of
 // words), or a GW-BASIC program whose line numbers would pass 65,529.
 std::optional<std::string> SpriteProgramProblem(const SpriteSheet& sheet, const SpriteProgramOptions& options);
+
+// GW-BASIC keeps the program's lines, its variables and its arrays in one
+// segment: PC-BASIC 2.0.5 reports 60,300 bytes of it free (FRE(0)) with no
+// program loaded.
+constexpr long kGwBasicFreeBytes = 60300;
+
+// About how many of those bytes the GW-BASIC program takes once it has run:
+// its lines as the interpreter keeps them (a link, the number and an end
+// byte beside each line's text, the DATA keyword as one byte) and its
+// arrays, two bytes a word. Within a few bytes of what PC-BASIC reports.
+long GwBasicBytesNeeded(const SpriteSheet& sheet, const SpriteProgramOptions& options);
 
 // The whole program, CR LF after every line, for a sheet and options that
 // SpriteProgramProblem accepts.
