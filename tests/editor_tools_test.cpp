@@ -487,6 +487,23 @@ TEST(Tools, MirrorDrawingAboutEitherAxis) {
   }
 }
 
+// The axis's sign stays up in the mouse mode, where painting is mirrored
+// too, and goes while the screens it hands over to are up.
+TEST(Tools, TheAxisSignShowsInTheMouseMode) {
+  struct Case {
+    const char* keys;
+    bool shown;
+  };
+  const Case cases[] = {{"\"S\" F4", true}, {"\"S\" F4 F10", false}, {"\"S\" F4 F10 Esc", true}, {"F4", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const ScriptedRun run = RunScript(c.keys);
+    EXPECT_TRUE(FilledWith(run.shown, 196, 0, 204, 0, c.shown ? kGridColour ^ kAxisSignXor : kGridColour));
+    EXPECT_TRUE(FilledWith(run.shown, 0, 0, 195, 0, kGridColour));
+    EXPECT_TRUE(FilledWith(run.shown, 205, 0, 400, 0, kGridColour));
+  }
+}
+
 // With the mark and the axis's sign on, the screens that read or repaint
 // the tablet (the background repaint, the crop lines, a Clear, the mouse
 // mode, undo) and the tools themselves work as without them; once the mark
