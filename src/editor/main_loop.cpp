@@ -126,8 +126,8 @@ bool IsCursorMove(KeyCode pressed) {
   }
 }
 
-// The commands on keys the original loop beeped at, each group in its own
-// file; the first that knows the key runs it.
+// The commands on keys the rest of the loop leaves unused, each group in its
+// own file; the first that knows the key runs it.
 using CommandGroup = std::optional<bool> (*)(Editor&, KeyCode);
 constexpr CommandGroup kCommandGroups[] = {RunDrawingCommand, RunToolCommand};
 
