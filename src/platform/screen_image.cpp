@@ -84,8 +84,13 @@ void PutRows(Page& page, int x, int y, int width, int height, const std::int16_t
     const std::int16_t* rowElements = rows + r * 2 * planeRowBytes;
     std::uint8_t* target = page.pixels.data() + (y + r) * kPageWidth + x;
     for (int j = 0; j < planeRowBytes; ++j, target += 8) {
-      std::uint64_t image = 0;
-      for (int p = 0; p < kImagePlanes; ++p) image |= kSpread[ByteAt(rowElements, p * planeRowBytes + j)] << p;
+      // The four planes spelled out: a loop over them is not unrolled at
+      // every optimisation level, and this is the put's innermost step.
+      static_assert(kImagePlanes == 4);
+      const std::uint64_t image = kSpread[ByteAt(rowElements, j)] |
+                                  kSpread[ByteAt(rowElements, planeRowBytes + j)] << 1 |
+                                  kSpread[ByteAt(rowElements, 2 * planeRowBytes + j)] << 2 |
+                                  kSpread[ByteAt(rowElements, 3 * planeRowBytes + j)] << 3;
       const int count = std::min(8, width - 8 * j);
       if (count == 8) {
         Store(target, Combine<kAction>(Load(target), image));
