@@ -192,14 +192,16 @@ int RunConvertCommand(std::span<const std::string_view> arguments) {
     std::cout << ConvertHelpText();
     return exit_status::kOk;
   }
+  if (const FileResult bad = CheckConvertRequest(parse.request)) {
+    std::cerr << "pixmason convert: " << bad->detail << "\n" << ConvertUsage() << "\n";
+    return exit_status::kBadInput;
+  }
   std::vector<std::string> warnings;
-  const auto failure = Convert(parse.request, warnings);
+  const FileResult failure = Convert(parse.request, warnings);
   for (const std::string& warning : warnings) std::cerr << "pixmason convert: warning: " << warning << "\n";
   if (failure) {
-    std::cerr << "pixmason convert: " << failure->message << "\n";
-    if (!failure->badRequest) return exit_status::kHostFailed;
-    std::cerr << ConvertUsage() << "\n";
-    return exit_status::kBadInput;
+    std::cerr << "pixmason convert: " << failure->detail << "\n";
+    return exit_status::kHostFailed;
   }
   return exit_status::kOk;
 }
@@ -222,20 +224,13 @@ int RunPaletteCommand(std::span<const std::string_view> arguments) {
     return exit_status::kBadInput;
   }
   const std::string path(arguments[0]);
-  const std::size_t dot = path.rfind('.');
-  const std::string extension = dot == std::string::npos ? "" : Lower(path.substr(dot));
-  std::string text;
-  if (extension == ".gpl") {
-    text = GimpPaletteText();
-  } else if (extension == ".pal") {
-    text = JascPaletteText();
-  } else {
-    std::cerr << "pixmason palette: " << path << ": the palette file must end in .gpl (GIMP) or .pal (JASC)\n"
-              << kPaletteUsage << "\n";
+  const Result<std::string> text = PaletteFileText(path);
+  if (!text) {
+    std::cerr << "pixmason palette: " << text.Error().detail << "\n" << kPaletteUsage << "\n";
     return exit_status::kBadInput;
   }
-  if (const auto failed = WriteOutputFile(path, text)) {
-    std::cerr << "pixmason palette: " << *failed << "\n";
+  if (const FileResult failed = WriteOutputFile(path, *text)) {
+    std::cerr << "pixmason palette: " << failed->detail << "\n";
     return exit_status::kHostFailed;
   }
   return exit_status::kOk;

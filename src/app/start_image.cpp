@@ -10,7 +10,7 @@ std::optional<ImageArray> ReadStartImage(const std::string& path, std::string& e
   // It goes into imageBuffer as a load's would, and is held to the same size.
   const Result<Picture> read = ReadPictureFile(path, false, kLoadLimits.dataBytes);
   if (!read) {
-    error = "pixmason: " + path + ": " + read.Error().detail;
+    error = "pixmason: " + read.Error().detail;
     return std::nullopt;
   }
   const Picture& picture = *read;

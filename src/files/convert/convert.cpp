@@ -27,8 +27,16 @@ constexpr std::size_t kDosNameLength = 8;
 
 std::string Size(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
-ConvertFailure BadRequest(std::string message) { return {true, std::move(message)}; }
-ConvertFailure BadFile(const std::string& path, const std::string& problem) { return {false, path + ": " + problem}; }
+// A request no file can make good: QuickBASIC's message for an argument out
+// of range.
+FileError BadRequest(std::string line) { return FileError{kIllegalFunctionCall, std::move(line)}; }
+// What went wrong with the file at `path`, its name in front.
+FileError BadFile(const std::string& path, const FileError& error) {
+  return FileError{error.message, path + ": " + error.detail};
+}
+FileError BadFile(const std::string& path, std::string problem) {
+  return FileError{kBadFileMode, path + ": " + std::move(problem)};
+}
 
 // The directory part of a path ("." for a bare name) and the name in it.
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
@@ -48,7 +56,7 @@ Result<std::string> ReadInput(const std::string& path) {
   return bytes;
 }
 
-std::optional<ConvertFailure> CheckRequest(const ConvertRequest& request, PictureFormat in, PictureFormat out) {
+FileResult CheckRequest(const ConvertRequest& request, PictureFormat in, PictureFormat out) {
   if (request.scale && out != PictureFormat::Png) return BadRequest("--scale is for a .png output");
   if (request.scale && (*request.scale < 1 || *request.scale > kLargestConvertScale)) {
     return BadRequest("--scale takes a whole number from 1 to 16");
@@ -77,21 +85,19 @@ std::optional<ConvertFailure> CheckRequest(const ConvertRequest& request, Pictur
   return std::nullopt;
 }
 
-std::string FailureDetail(const FileError& failed) { return failed.detail.empty() ? failed.message : failed.detail; }
-
 // Writes every file whole, or none of them: all are staged beside their
 // targets first and put in place together. They share one directory.
-std::optional<ConvertFailure> WriteAll(const std::vector<std::pair<std::string, std::string>>& files) {
+FileResult WriteAll(const std::vector<std::pair<std::string, std::string>>& files) {
   const WorkingDirectory directory(SplitPath(files.front().first).first);
   std::vector<StagedFile> staged(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& path = files[i].first;
     if (FileResult failed = StagedFile::Stage(directory, SplitPath(path).second, files[i].second, staged[i])) {
-      return BadFile(path, "cannot be written: " + FailureDetail(*failed));
+      return FileError{failed->message, path + ": cannot be written: " + failed->detail};
     }
   }
   if (FileResult failed = PutFilesInPlace(staged)) {
-    return BadFile(files.front().first, "cannot be written: " + FailureDetail(*failed));
+    return FileError{failed->message, files.front().first + ": cannot be written: " + failed->detail};
   }
   return std::nullopt;
 }
@@ -115,26 +121,27 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
   return std::nullopt;
 }
 
-std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view bytes) {
-  if (auto failure = WriteAll({{path, std::string(bytes)}})) return failure->message;
-  return std::nullopt;
+FileResult WriteOutputFile(const std::string& path, std::string_view bytes) {
+  return WriteAll({{path, std::string(bytes)}});
 }
 
 Result<Picture> ReadPictureFile(const std::string& path, bool nearest, int maxMemoryImageBytes) {
   const std::optional<PictureFormat> format = PictureFormatOf(path);
   if (format != PictureFormat::Png && format != PictureFormat::MemoryImage) {
-    return FileError{kBadFileMode, "not a .img or .png file"};
+    return BadFile(path, "not a .img or .png file");
   }
   const Result<std::string> bytes = ReadInput(path);
-  if (!bytes) return bytes.Error();
+  if (!bytes) return BadFile(path, bytes.Error());
   if (format == PictureFormat::MemoryImage) {
     MemoryImageLimits limits = kConvertLimits;
     limits.dataBytes = std::min(limits.dataBytes, maxMemoryImageBytes);
     const Result<ImageArray> image = DecodeMemoryImage(*bytes, limits);
-    if (!image) return image.Error();
+    if (!image) return BadFile(path, image.Error());
     return UnpackImage(*image);
   }
-  return DecodePng(*bytes, nearest);
+  Result<Picture> picture = DecodePng(*bytes, nearest);
+  if (!picture) return BadFile(path, picture.Error());
+  return picture;
 }
 
 std::string MaskImagePath(const std::string& output) {
@@ -142,17 +149,22 @@ std::string MaskImagePath(const std::string& output) {
   return output.substr(0, dot) + "M" + output.substr(dot);
 }
 
-std::optional<ConvertFailure> Convert(const ConvertRequest& request, std::vector<std::string>& warnings) {
+FileResult CheckConvertRequest(const ConvertRequest& request) {
   const std::optional<PictureFormat> in = PictureFormatOf(request.input);
   const std::optional<PictureFormat> out = PictureFormatOf(request.output);
   if (!in || *in == PictureFormat::BasicProgram) {
     return BadRequest(request.input + ": the input must be a .img or .png file");
   }
   if (!out) return BadRequest(request.output + ": the output must be a .img, .png or .bas file");
-  if (auto bad = CheckRequest(request, *in, *out)) return bad;
+  return CheckRequest(request, *in, *out);
+}
+
+FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warnings) {
+  if (FileResult bad = CheckConvertRequest(request)) return bad;
+  const PictureFormat out = *PictureFormatOf(request.output);
 
   Result<Picture> read = ReadPictureFile(request.input, request.nearest);
-  if (!read) return BadFile(request.input, read.Error().detail);
+  if (!read) return read.Error();
   Picture& picture = *read;
 
   if (request.maskColour) {
@@ -168,7 +180,7 @@ std::optional<ConvertFailure> Convert(const ConvertRequest& request, std::vector
     picture.transparent.clear();
   }
 
-  if (*out == PictureFormat::Png) {
+  if (out == PictureFormat::Png) {
     const Result<std::string> png = EncodePng(picture, request.scale.value_or(1), request.maskColour);
     if (!png) return BadFile(request.output, "cannot be made: " + png.Error().detail);
     return WriteAll({{request.output, *png}});
@@ -181,9 +193,9 @@ std::optional<ConvertFailure> Convert(const ConvertRequest& request, std::vector
   }
   const SpriteSheet sheet = LayOutSpriteSheet(picture, frame.width, frame.height, request.maskColour.has_value());
 
-  if (*out == PictureFormat::MemoryImage) {
+  if (out == PictureFormat::MemoryImage) {
     const Result<std::string> image = EncodeSavedImage(sheet.sprites);
-    if (!image) return BadFile(request.output, image.Error().detail);
+    if (!image) return BadFile(request.output, image.Error());
     std::vector<std::pair<std::string, std::string>> files = {{request.output, *image}};
     // The mask is as many words as the image.
     if (request.maskColour) files.push_back({MaskImagePath(request.output), *EncodeSavedImage(sheet.masks)});

@@ -46,30 +46,29 @@ struct ConvertRequest {
 
 constexpr int kLargestConvertScale = 16;
 
-struct ConvertFailure {
-  // True when the request itself cannot be carried out whatever the files
-  // hold (an option that does not fit the formats, a name BASIC refuses):
-  // a bad command line. False when a file cannot be read, used or written.
-  bool badRequest = false;
-  std::string message;  // one line, naming the file and the problem
-};
+// Whether the request can be carried out whatever the files hold: an
+// option that does not fit the formats, a name BASIC refuses. A refusal is a
+// bad command line: "Illegal function call", its detail the line to show.
+FileResult CheckConvertRequest(const ConvertRequest& request);
 
 // Reads the input, converts it and writes the output (and, for a .img with
 // a mask, the mask beside it). Nothing is written unless the whole input
 // could be used. What was written but will not work everywhere (a GW-BASIC
 // program too large for GW-BASIC's memory, a mask's name too long for DOS)
-// is added to `warnings`, one line each.
-std::optional<ConvertFailure> Convert(const ConvertRequest& request, std::vector<std::string>& warnings);
+// is added to `warnings`, one line each. A request CheckConvertRequest
+// refuses is refused the same way; a file that cannot be read, used or
+// written is the error's message with a detail that begins with the file's
+// path.
+FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warnings);
 
-// Writes `bytes` to `path` (in any directory) the safe way: a temporary
-// file beside it, renamed into place once complete. Returns the one line
-// naming the path and the problem, or nothing.
-std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view bytes);
+// Writes `bytes` to `path` (in any directory) with the safe writer, the
+// temporary file beside it. The detail begins with the path.
+FileResult WriteOutputFile(const std::string& path, std::string_view bytes);
 
 // Reads the picture of a .img or .png file as the converter does (--nearest
 // as `nearest`), a memory image of at most `maxMemoryImageBytes` data bytes
-// (the start image's are imageBuffer's). The error's detail is a short
-// phrase without the file's name.
+// (the start image's are imageBuffer's). The error's detail begins with the
+// path.
 Result<Picture> ReadPictureFile(const std::string& path, bool nearest,
                                 int maxMemoryImageBytes = kLargestMemoryImageLength);
 

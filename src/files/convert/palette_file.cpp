@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "files/convert/convert.h"
 #include "platform/ega_palette.h"
+#include "platform/fatal_error.h"
 
 namespace pm {
 
@@ -37,6 +39,14 @@ std::string JascPaletteText() {
   std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(kColourCount) + "\r\n";
   for (const Rgb& colour : kEgaPalette) text += Triple(colour, "%d %d %d") + "\r\n";
   return text;
+}
+
+Result<std::string> PaletteFileText(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::string extension = dot == std::string::npos ? "" : Lower(path.substr(dot));
+  if (extension == ".gpl") return GimpPaletteText();
+  if (extension == ".pal") return JascPaletteText();
+  return FileError{kBadFileName, path + ": the palette file must end in .gpl (GIMP) or .pal (JASC)"};
 }
 
 }  // namespace pm
