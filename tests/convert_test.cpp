@@ -358,6 +358,52 @@ TEST(Convert, FramesGoIntoOneImageFileOneAfterAnother) {
   EXPECT_EQ(firstMask.colours, (std::vector<std::uint8_t>{15, 0, 0, 0, 0, 0}));
 }
 
+// A program the converter wrote reads back as its picture: through .bas to
+// .img gives the bytes the picture gives directly, sprite and mask, for both
+// dialects, a plain image and a sheet of frames in one row.
+TEST(Convert, ProgramsItWritesComeBackAsTheirPictures) {
+  test::ScratchDirectory scratch("convert_bas_in");
+  const std::string dir = scratch.Path();
+  std::vector<std::uint8_t> colours;
+  for (int i = 0; i < 12 * 5; ++i) colours.push_back(static_cast<std::uint8_t>((i * 7 + i / 12) % 16));
+  test::WritePng(dir + "/sheet.png", EgaIndexedPng(12, 5, colours));
+  const std::vector<std::vector<std::string>> cases = {{"--dialect", "gw", "--mask", "3"},
+                                                       {"--mask"},
+                                                       {"--dialect", "gw"},
+                                                       {"--frames", "4,5", "--mask", "7"},
+                                                       {"--dialect", "gw", "--frames", "3,5", "--mask"}};
+  for (const std::vector<std::string>& options : cases) {
+    std::vector<std::string> toProgram = {"convert", "sheet.png", "SHEET.BAS"};
+    toProgram.insert(toProgram.end(), options.begin(), options.end());
+    SCOPED_TRACE(testing::PrintToString(options));
+    ASSERT_EQ(Pixmason(toProgram, dir).exitStatus, 0);
+    // The mask colour and the frames as the program holds them.
+    std::vector<std::string> imageOptions;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      if (options[i] == "--dialect") {
+        ++i;
+        continue;
+      }
+      imageOptions.push_back(options[i]);
+    }
+    std::vector<std::string> direct = {"convert", "sheet.png", "DIRECT.img"};
+    direct.insert(direct.end(), imageOptions.begin(), imageOptions.end());
+    ASSERT_EQ(Pixmason(direct, dir).exitStatus, 0);
+    const bool masked = std::find(options.begin(), options.end(), "--mask") != options.end();
+    // --mask alone: the program's mask says which pixels are transparent.
+    std::vector<std::string> back = {"convert", "SHEET.BAS", "BACK.img"};
+    if (masked) back.push_back("--mask");
+    const auto frames = std::find(options.begin(), options.end(), "--frames");
+    if (frames != options.end()) back.insert(back.end(), {"--frames", *(frames + 1)});
+    const test::ProcessRun run = Pixmason(back, dir);
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(test::ReadWholeFile(dir + "/BACK.img"), test::ReadWholeFile(dir + "/DIRECT.img"));
+    if (masked) {
+      EXPECT_EQ(test::ReadWholeFile(dir + "/BACKM.img"), test::ReadWholeFile(dir + "/DIRECTM.img"));
+    }
+  }
+}
+
 // ---- Errors ----
 
 TEST(Convert, ErrorsAreOneLineNamingTheFileAndLeaveNothingBehind) {
@@ -368,6 +414,7 @@ TEST(Convert, ErrorsAreOneLineNamingTheFileAndLeaveNothingBehind) {
   test::WritePng(dir + "/wide.png", EgaIndexedPng(641, 1, std::vector<std::uint8_t>(641, 1)));
   test::WriteWholeFile(dir + "/short.img", std::string("\xFD\x3C\x1F\0\0\x10\0\x01\0", 9));
   test::WriteWholeFile(dir + "/text.png", "not a picture\n");
+  test::WriteWholeFile(dir + "/text.bas", "10 PRINT \"not a picture\"\r\n");
   ASSERT_EQ(mkfifo((dir + "/pipe.img").c_str(), 0600), 0);
   fs::create_directory(dir + "/folder.png");
   const std::vector<std::string> before = FilesIn(dir);
@@ -389,7 +436,10 @@ TEST(Convert, ErrorsAreOneLineNamingTheFileAndLeaveNothingBehind) {
        "small.png: a picture of 6 x 4 pixels cannot be cut into frames of 4 x 4"},
       {{"small.png", "small.png/OUT.img"}, 4, "small.png/OUT.img: cannot be written"},
       {{"small.png", "OUT.gif"}, 2, "OUT.gif: the output must be a .img, .png or .bas file"},
-      {{"small.bas", "OUT.img"}, 2, "small.bas: the input must be a .img or .png file"},
+      {{"small.gif", "OUT.img"}, 2, "small.gif: the input must be a .img, .png or .bas file"},
+      {{"text.bas", "OUT.png"},
+       4,
+       "text.bas: not a program this program writes: expected a program written by pixmason"},
       {{"small.png"}, 2, "convert needs an INPUT and an OUTPUT file"},
       {{"small.png", "OUT.png", "--scale", "17"}, 2, "--scale takes a whole number from 1 to 16, not 17"},
       {{"small.png", "OUT.img", "--scale", "2"}, 2, "--scale is for a .png output"},

@@ -251,3 +251,87 @@ TEST(BasicIdentifier, NamesEachDialectTakes) {
 
 }  // namespace
 }  // namespace pm
+
+namespace pm {
+namespace {
+
+// Every program this program writes reads back as the picture it was made
+// from: the editor's own, and the converter's in both dialects with masks
+// and frames (a sheet of one row, which is how frames come back).
+TEST(SpriteProgramReader, ReadsBackEveryProgramItWrites) {
+  Picture holes = PictureOf(12, 5, [](int x, int y) { return (x * 7 + y * 3) % 16; });
+  holes.transparent.assign(holes.colours.size(), false);
+  for (std::size_t i = 0; i < holes.colours.size(); i += 4) {
+    holes.transparent[i] = true;
+    holes.colours[i] = 0;  // a transparent pixel is written as colour 0
+  }
+  const Picture plain = PictureOf(13, 7, [](int x, int y) { return (x * 3 + y) % 16; });
+  struct Case {
+    const char* name;
+    const Picture& picture;
+    BasicDialect dialect;
+    int frameWidth;  // 0: no frames
+    bool masked;
+    const char* arrayName;
+  } cases[] = {
+      {"qb plain", plain, BasicDialect::QuickBasic, 0, false, "IMAGE"},
+      {"qb masked", holes, BasicDialect::QuickBasic, 0, true, "HERO%"},
+      {"qb frames masked", holes, BasicDialect::QuickBasic, 3, true, "A"},
+      {"gw plain", plain, BasicDialect::GwBasic, 0, false, "SPR"},
+      {"gw masked", holes, BasicDialect::GwBasic, 0, true, "HERO"},
+      {"gw frames", holes, BasicDialect::GwBasic, 4, true, "WALK"},
+      {"gw frames of one pixel column", plain, BasicDialect::GwBasic, 1, false, "COL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int frameWidth = c.frameWidth == 0 ? c.picture.width : c.frameWidth;
+    SpriteProgramOptions options;
+    options.dialect = c.dialect;
+    options.arrayName = c.arrayName;
+    options.framed = c.frameWidth != 0;
+    const SpriteSheet sheet = LayOutSpriteSheet(c.picture, frameWidth, c.picture.height, c.masked);
+    const Result<Picture> back = DecodeSpriteProgram(SpriteProgramText(sheet, options));
+    ASSERT_TRUE(back) << back.Error().detail;
+    EXPECT_EQ(back->width, c.picture.width);
+    EXPECT_EQ(back->height, c.picture.height);
+    EXPECT_EQ(back->colours, c.picture.colours);
+    EXPECT_EQ(back->transparent, c.masked ? c.picture.transparent : std::vector<bool>{});
+  }
+  // The editor's program with an empty array name, as a save can write it.
+  ImageArray buffer = NewImageBuffer();
+  const ImageArray image = PackImage(plain.width, plain.height, plain.colours);
+  std::copy(image.begin(), image.end(), buffer.begin());
+  const Result<Picture> unnamed = DecodeSpriteProgram(SourceProgramText("", buffer, static_cast<int>(image.size())));
+  ASSERT_TRUE(unnamed) << unnamed.Error().detail;
+  EXPECT_EQ(unnamed->colours, plain.colours);
+}
+
+// Anything else is refused with a phrase saying what was expected.
+TEST(SpriteProgramReader, RefusesWhatItDoesNotWrite) {
+  const struct {
+    const char* text;
+    const char* detail;
+  } cases[] = {
+      {"", "not a program this program writes: expected a program written by pixmason"},
+      {"10 PRINT \"HELLO\"\r\n", "not a program this program writes: expected a program written by pixmason"},
+      {"DIM A( 2 )\r\nA( 0 ) =  1  :A( 1 ) =  1 \r\n",
+       "not a program this program writes: the array A holds no whole image at element 0"},
+      {"DIM A( 3 )\r\nA( 4 ) =  1 \r\n", "not a program this program writes: line 2: an index past the array's DIM"},
+      {"DIM A( 3 )\r\nB( 0 ) =  1 \r\n",
+       "not a program this program writes: line 2: an assignment to an array no DIM declares"},
+      {"DIM A( 3 )\r\nA( 0 ) =  70000 \r\n",
+       "not a program this program writes: line 2: a value that is no 16-bit word"},
+      {"10 DIM A%(3)\r\n20 FOR I%=0 TO 3:READ A%(I%):NEXT I%\r\n30 DATA 1,1,128\r\n",
+       "not a program this program writes: fewer DATA words than the arrays' DIMs take"},
+      {"10 DIM A%(3)\r\n20 FOR I%=0 TO 3:READ A%(I%):NEXT I%\r\n30 DATA 1,1,128,x\r\n",
+       "not a program this program writes: line 3: expected DATA of 16-bit words"},
+  };
+  for (const auto& c : cases) {
+    const Result<Picture> read = DecodeSpriteProgram(c.text);
+    ASSERT_FALSE(read) << c.text;
+    EXPECT_EQ(read.Error().detail.rfind(c.detail, 0), 0u) << read.Error().detail;
+  }
+}
+
+}  // namespace
+}  // namespace pm

@@ -58,19 +58,24 @@ TEST(OpenFile, StartsWithTheEditorsOwnImageAndSavesItBackUnchanged) {
     }
   }
   KeyScript draw;
-  draw.Paint(cells).Save({}, "A", "FULL");
+  draw.Paint(cells).Save({}, "C", "FULL");
   ASSERT_EQ(test::RunPixmason(draw.Text(), "", dir).exitStatus, 0);
   const std::string saved = test::ReadWholeFile(dir + "/FULL.img");
   ASSERT_EQ(saved.size(), 1215u);
 
-  // Straight to the menu: nothing unsaved, so F4 leaves without a question.
-  const std::string keys = "shot:" + dir + "/start.png F10 F2 Esc \"A\" \"AGAIN\" Enter Esc F10 F4";
-  test::BinaryRun run = test::RunPixmason(keys, "FULL.img", dir);
-  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
-  EXPECT_EQ(run.report["exit"], "quit");
-  EXPECT_EQ(run.report["beeps"], "0");
-  EXPECT_TRUE(ShowsDrawing(test::ReadShot(dir + "/start.png"), 40, 30));
-  EXPECT_EQ(test::ReadWholeFile(dir + "/AGAIN.img"), saved);
+  // The .img, and the .bas of option B read back: straight to the menu,
+  // nothing unsaved, so F4 leaves without a question.
+  for (const char* file : {"FULL.img", "FULL.bas"}) {
+    SCOPED_TRACE(file);
+    std::filesystem::remove(dir + "/AGAIN.img");
+    const std::string keys = "shot:" + dir + "/start.png F10 F2 Esc \"A\" \"AGAIN\" Enter Esc F10 F4";
+    test::BinaryRun run = test::RunPixmason(keys, file, dir);
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(run.report["exit"], "quit");
+    EXPECT_EQ(run.report["beeps"], "0");
+    EXPECT_TRUE(ShowsDrawing(test::ReadShot(dir + "/start.png"), 40, 30));
+    EXPECT_EQ(test::ReadWholeFile(dir + "/AGAIN.img"), saved);
+  }
 }
 
 TEST(OpenFile, SmallerPicturesStandInTheTopLeftCorner) {
@@ -142,7 +147,7 @@ TEST(OpenFile, AFileThatCannotBeUsedIsOneLineAndNothingOpens) {
       {"missing.img", "missing.img: cannot be read: No such file or directory"},
       {"wide.png", "wide.png: a picture of 41 x 30 pixels does not fit the 40 x 30 image window"},
       {"broken.png", "broken.png: not a PNG that can be read"},
-      {"HERO.bas", "HERO.bas: not a .img or .png file"},
+      {"HERO.bas", "HERO.bas: not a program this program writes: expected a program written by pixmason"},
       {"empty.img", "empty.img: not a memory image"},
       {"long.img", "long.img: its header says 2004 data bytes, more than the 2002 a load holds"},
   };

@@ -173,8 +173,8 @@ ConvertCommandParse ParseConvertCommandLine(std::span<const std::string_view> ar
 std::string ConvertHelpText() {
   return "pixmason convert INPUT OUTPUT [options]\n"
          "  Converts a picture between the editor's memory image (.img), PNG (.png)\n"
-         "  and a BASIC program that shows it (.bas, output only). Pictures are up to\n"
-         "  640 x 350 pixels in the 16 EGA colours.\n"
+         "  and a BASIC program that shows it (.bas; as an input, only the programs\n"
+         "  pixmason writes). Pictures are up to 640 x 350 pixels in the 16 EGA colours.\n"
          "\n" +
          OptionHelpList(kConvertTable) +
          "\n"

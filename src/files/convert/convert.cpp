@@ -127,11 +127,14 @@ FileResult WriteOutputFile(const std::string& path, std::string_view bytes) {
 
 Result<Picture> ReadPictureFile(const std::string& path, bool nearest, int maxMemoryImageBytes) {
   const std::optional<PictureFormat> format = PictureFormatOf(path);
-  if (format != PictureFormat::Png && format != PictureFormat::MemoryImage) {
-    return BadFile(path, "not a .img or .png file");
-  }
+  if (!format) return BadFile(path, "not a .img, .png or .bas file");
   const Result<std::string> bytes = ReadInput(path);
   if (!bytes) return BadFile(path, bytes.Error());
+  if (format == PictureFormat::BasicProgram) {
+    Result<Picture> program = DecodeSpriteProgram(*bytes);
+    if (!program) return BadFile(path, program.Error());
+    return program;
+  }
   if (format == PictureFormat::MemoryImage) {
     MemoryImageLimits limits = kConvertLimits;
     limits.dataBytes = std::min(limits.dataBytes, maxMemoryImageBytes);
@@ -152,9 +155,7 @@ std::string MaskImagePath(const std::string& output) {
 FileResult CheckConvertRequest(const ConvertRequest& request) {
   const std::optional<PictureFormat> in = PictureFormatOf(request.input);
   const std::optional<PictureFormat> out = PictureFormatOf(request.output);
-  if (!in || *in == PictureFormat::BasicProgram) {
-    return BadRequest(request.input + ": the input must be a .img or .png file");
-  }
+  if (!in) return BadRequest(request.input + ": the input must be a .img, .png or .bas file");
   if (!out) return BadRequest(request.output + ": the output must be a .img, .png or .bas file");
   return CheckRequest(request, *in, *out);
 }

@@ -65,7 +65,7 @@ FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warn
 // temporary file beside it. The detail begins with the path.
 FileResult WriteOutputFile(const std::string& path, std::string_view bytes);
 
-// Reads the picture of a .img or .png file as the converter does (--nearest
+// Reads the picture of a .img, .png or .bas file as the converter does (--nearest
 // as `nearest`), a memory image of at most `maxMemoryImageBytes` data bytes
 // (the start image's are imageBuffer's). The error's detail begins with the
 // path.

@@ -6,10 +6,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/formats/basic_identifier.h"
+#include "files/formats/picture.h"
 #include "files/formats/sprite_sheet.h"
+#include "platform/file_error.h"
 
 namespace pm {
 
@@ -76,5 +79,12 @@ long GwBasicBytesNeeded(const SpriteSheet& sheet, const SpriteProgramOptions& op
 // The whole program, CR LF after every line, for a sheet and options that
 // SpriteProgramProblem accepts.
 std::string SpriteProgramText(const SpriteSheet& sheet, const SpriteProgramOptions& options);
+
+// Reads back a program this program writes, in either dialect: the
+// editor's own QuickBASIC program and the converter's, with a mask
+// (NAMEMASK: its pixels of 15 are transparent) and frames (NAMEFRAME: the
+// frames side by side, as many to a row as 640 pixels hold). Anything else
+// is refused with one phrase saying what was expected.
+Result<Picture> DecodeSpriteProgram(std::string_view text);
 
 }  // namespace pm
