@@ -36,6 +36,7 @@ expected_files=(
   share/doc/pixmason/README.md
   share/doc/pixmason/changelog.gz
   share/doc/pixmason/copyright
+  share/doc/pixmason/docs/browser.png
   share/doc/pixmason/docs/sprite-in-basic.png
   share/doc/pixmason/docs/startup.png
   share/man/man1/pixmason.1.gz

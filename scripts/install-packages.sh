@@ -5,8 +5,9 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config dpkg-dev python3 libsdl2-dev libpng-dev zlib1g-dev console-setup-linux)
 # --test: what the test suite needs; --measure: the window measurements and
-# their peers; --docs: what remakes the README's pictures. Any number may be
-# given together.
+# their peers; --docs: what remakes the README's pictures; --web: what builds
+# the web page (emscripten, with the acorn parser it runs) and what tests and
+# measures it (Chromium). Any number may be given together.
 for need in "$@"; do
   case "$need" in
     --test) packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang clang-tidy libclang-rt-14-dev xvfb xdotool libx11-6 python3 python3-pcbasic strace git file
@@ -17,7 +18,8 @@ for need in "$@"; do
     # mtPaint.
     --measure) packages+=(xvfb xdotool python3 libx11-6 libxtst6 libbenchmark-dev mtpaint time) ;;
     --docs) packages+=(imagemagick python3 python3-pcbasic) ;;
-    *) echo "install-packages: unknown option $need (--test, --measure, --docs)" >&2; exit 2 ;;
+    --web) packages+=(emscripten node-acorn chromium python3) ;;
+    *) echo "install-packages: unknown option $need (--test, --measure, --docs, --web)" >&2; exit 2 ;;
   esac
 done
 

@@ -70,6 +70,11 @@ struct RgbaPicture {
 };
 
 Result<std::string> EncodeIndexedPng(const IndexedPng& picture);
+// What EncodeIndexedPng refuses in a picture, the same in every
+// implementation (png_file.cpp): a bit depth other than 1, 2, 4 or 8, a size
+// that does not match the indices, a palette too large for the depth or
+// shorter than its tRNS, an index beyond the palette.
+FileResult CheckIndexedPng(const IndexedPng& picture);
 // A picture wider than `maxWidth` or higher than `maxHeight` is refused from
 // its header, before any row is decoded.
 Result<RgbaPicture> DecodeRgbaPng(std::string_view file, int maxWidth, int maxHeight);

@@ -197,19 +197,8 @@ bool DecodeIndexedRows(ReadSource* source, ErrorText* error, IndexedHeader* head
 }  // namespace
 
 Result<std::string> EncodeIndexedPng(const IndexedPng& picture) {
-  const int depth = picture.bitDepth;
-  if (depth != 1 && depth != 2 && depth != 4 && depth != 8) return Refused("a bit depth of " + std::to_string(depth));
+  if (FileResult problem = CheckIndexedPng(picture)) return *problem;
   const int entries = static_cast<int>(picture.palette.size());
-  if (picture.width <= 0 || picture.height <= 0 ||
-      picture.indices.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
-    return Refused("the picture's size does not match its pixels");
-  }
-  if (entries < 1 || entries > (1 << depth) || picture.alpha.size() > picture.palette.size()) {
-    return Refused("a palette of " + std::to_string(entries) + " entries at " + std::to_string(depth) + " bits");
-  }
-  if (std::any_of(picture.indices.begin(), picture.indices.end(), [entries](std::uint8_t i) { return i >= entries; })) {
-    return Refused("an index beyond the palette");
-  }
   png_color palette[PNG_MAX_PALETTE_LENGTH];
   for (int i = 0; i < entries; ++i) {
     const PngColour& colour = picture.palette[static_cast<std::size_t>(i)];

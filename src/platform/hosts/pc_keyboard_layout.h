@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "platform/keyboard.h"
 
@@ -22,5 +24,10 @@ inline KeyStroke TypedKey(std::uint8_t code) { return OrdinaryKey(code, ScanCode
 // in either case.
 KeyStroke ControlLetter(char letter);
 KeyStroke AltLetter(char letter);
+
+// The code page 437 key of each character of UTF-8 text (what a window's
+// text input or a browser's key event types); characters that code page 437
+// lacks, and broken sequences, are dropped.
+std::vector<KeyStroke> TypedKeysOfText(std::string_view utf8);
 
 }  // namespace pm

@@ -9,6 +9,13 @@ bool PointerMotion::ByMotion(const MouseDriver& driver) {
   return driver.MickeysX() != kOneToOneMickeysX || driver.MickeysY() != kOneToOneMickeysY;
 }
 
+bool PointerMotion::PartedFromArrow(double x, double y, const MouseDriver& driver) {
+  if (ByMotion(driver)) {
+    return std::abs(x - (driver.X() + 0.5)) > kMostDrift || std::abs(y - (driver.Y() + 0.5)) > kMostDrift;
+  }
+  return static_cast<int>(std::floor(x)) != driver.X() || static_cast<int>(std::floor(y)) != driver.Y();
+}
+
 PointerTarget PointerMotion::Follow(double x, double y, const MouseDriver& driver) {
   const bool byMotion = ByMotion(driver);
   if (byMotion != byMotion_) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/hosts/pc_keyboard_layout.h"
 #include "platform/hosts/window_keys.h"
 
 namespace pm {

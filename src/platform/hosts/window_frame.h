@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/hosts/frame_changes.h"
 #include "platform/screen.h"
 
 namespace pm {
@@ -21,15 +22,6 @@ namespace pm {
 // pixels), centred, the rest black; each window pixel shows the page pixel
 // under its centre.
 constexpr int kPictureWidth = 640, kPictureHeight = 480;
-
-// The rectangles in which two pages differ inside `within`, appended to
-// `rects`: runs of neighbouring rows that differ, each as wide as its
-// differing pixels. Once `rects` holds `mostRects`, its last one takes in
-// all further differences.
-void AppendDifferingRects(const Page& before, const Page& after, const PageRect& within, std::vector<PageRect>& rects,
-                          std::size_t mostRects = 32);
-// The same over the whole page.
-std::vector<PageRect> DifferingRects(const Page& before, const Page& after, std::size_t mostRects = 32);
 
 class WindowFrame {
  public:

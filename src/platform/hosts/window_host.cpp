@@ -6,9 +6,10 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/hosts/input_queue.h"
+#include "platform/hosts/pc_keyboard_layout.h"
 #include "platform/hosts/window_bell.h"
 #include "platform/hosts/window_close.h"
-#include "platform/hosts/window_input_queue.h"
 #include "platform/hosts/window_keys.h"
 #include "platform/hosts/window_pointer.h"
 #include "platform/hosts/window_presenter.h"
@@ -19,16 +20,6 @@ namespace {
 constexpr const char* kWindowTitle = "PIXEL MASONRY";
 constexpr int kDefaultRefreshHz = 60;
 constexpr int kMillisecondsPerSecond = 1000;
-
-// The program polls: a loop that finds nothing makes read after read. After
-// this many reads in a row that brought nothing new (two passes of the
-// longest polling loop, the colour choice by mouse with four reads a pass)
-// the program is at rest, and the host sleeps until the next event or the
-// next thing that is timed, with no ceiling.
-constexpr int kEmptyReadsBeforeSleep = 8;
-// A program asleep in its polling loop must count as no longer sampling the
-// pointer, so a click waiting in the queue comes at the next read.
-static_assert(kReadsWithoutSampling <= kEmptyReadsBeforeSleep);
 
 std::optional<MouseButton> ButtonOf(Uint8 sdlButton) {
   if (sdlButton == SDL_BUTTON_LEFT) return MouseButton::Left;

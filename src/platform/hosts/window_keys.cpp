@@ -1,6 +1,5 @@
 #include "platform/hosts/window_keys.h"
 
-#include "platform/code_page_437.h"
 #include "platform/hosts/pc_keyboard_layout.h"
 
 namespace pm {
@@ -39,30 +38,6 @@ constexpr KeypadMapping kKeypadCursorKeys[] = {
 
 bool AltHeld(Uint16 mod) { return (mod & KMOD_ALT) != 0 && (mod & KMOD_MODE) == 0; }
 bool CtrlHeld(Uint16 mod) { return (mod & KMOD_CTRL) != 0; }
-
-// Decodes one UTF-8 character and moves past it; broken sequences give
-// nothing.
-std::optional<char32_t> TakeCharacter(const unsigned char*& bytes) {
-  char32_t point = *bytes;
-  int extra = 0;
-  if (point >= 0xF0) {
-    point &= 0x07;
-    extra = 3;
-  } else if (point >= 0xE0) {
-    point &= 0x0F;
-    extra = 2;
-  } else if (point >= 0xC0) {
-    point &= 0x1F;
-    extra = 1;
-  } else if (point >= 0x80) {
-    ++bytes;
-    return std::nullopt;
-  }
-  ++bytes;
-  for (; extra > 0 && (*bytes & 0xC0) == 0x80; --extra, ++bytes) point = (point << 6) | (*bytes & 0x3F);
-  if (extra != 0) return std::nullopt;
-  return point;
-}
 
 }  // namespace
 
@@ -105,20 +80,6 @@ std::optional<KeyStroke> KeyStrokeOfKeyDown(const SDL_KeyboardEvent& key) {
     if (AltHeld(mod) && !CtrlHeld(mod)) return AltLetter(letter);
   }
   return std::nullopt;
-}
-
-std::vector<KeyStroke> TypedKeysOfText(const char* utf8) {
-  std::vector<KeyStroke> keys;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
-  while (*bytes != 0) {
-    const auto point = TakeCharacter(bytes);
-    if (!point) continue;
-    // Code page 437 keeps ASCII's codes.
-    const auto code =
-        *point < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*point)) : UnicodeToCp437(*point);
-    if (code) keys.push_back(TypedKey(*code));
-  }
-  return keys;
 }
 
 }  // namespace pm

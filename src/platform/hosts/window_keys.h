@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <optional>
-#include <vector>
 
 #include "platform/keyboard.h"
 
@@ -18,9 +17,5 @@ std::optional<KeyStroke> KeyStrokeOfKeyDown(const SDL_KeyboardEvent& key);
 
 // Alt+Enter, which the window keeps for itself to switch full screen.
 bool IsFullScreenToggle(const SDL_KeyboardEvent& key);
-
-// The code page 437 key of each character of UTF-8 text input; characters
-// that code page 437 lacks are dropped.
-std::vector<KeyStroke> TypedKeysOfText(const char* utf8);
 
 }  // namespace pm

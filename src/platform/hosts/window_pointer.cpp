@@ -1,18 +1,8 @@
 #include "platform/hosts/window_pointer.h"
 
-#include <cmath>
-
 #include "platform/screen.h"
 
 namespace pm {
-namespace {
-
-// While the arrow moves by motion, the system pointer (hidden over the
-// picture) drifts from it; once it is this many page pixels away it is put
-// back under the arrow, so it cannot leave the window while the arrow stays.
-constexpr double kMostDrift = 16;
-
-}  // namespace
 
 std::optional<MouseReport> WindowPointer::ReportAt(int windowX, int windowY, const SDL_Rect& picture) {
   MouseReport report;
@@ -58,11 +48,7 @@ void WindowPointer::KeepSystemPointerUnderArrow(const HostPort& pc, const MouseR
   const bool modeEnded = wasByMotion_ && !byMotion;
   wasByMotion_ = byMotion;
   if (!mouse.PointerShown() || !focused_ || !pointerInWindow_ || awaitingWarp_) return;
-  const double driftX = report.x - (mouse.X() + 0.5), driftY = report.y - (mouse.Y() + 0.5);
-  const bool held = byMotion ? std::abs(driftX) > kMostDrift || std::abs(driftY) > kMostDrift
-                             : static_cast<int>(std::floor(report.x)) != mouse.X() ||
-                                   static_cast<int>(std::floor(report.y)) != mouse.Y();
-  if (!held && !modeEnded) return;
+  if (!PointerMotion::PartedFromArrow(report.x, report.y, mouse) && !modeEnded) return;
   warpX_ = picture.x + (2 * mouse.X() + 1) * picture.w / (2 * kPageWidth);
   warpY_ = picture.y + (2 * mouse.Y() + 1) * picture.h / (2 * kPageHeight);
   if (warpX_ == report.windowX && warpY_ == report.windowY) return;

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "platform/host.h"
+#include "platform/hosts/input_queue.h"
 #include "platform/hosts/pointer_motion.h"
-#include "platform/hosts/window_input_queue.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-#include "platform/hosts/window_input_queue.h"
+#include "platform/hosts/input_queue.h"
 
 namespace pm {
 

@@ -1,7 +1,8 @@
-// The window host's own queues of input: the keys typed and the reports of
-// the system's mouse, kept until the program reads them. The program polls;
-// this is where the rules live for what each kind of read is given. No SDL
-// here: the host turns events into keystrokes and reports before they come in.
+// A real-time host's own queues of input, the window's and the web page's:
+// the keys typed and the reports of the system's mouse, kept until the
+// program reads them. The program polls; this is where the rules live for
+// what each kind of read is given. No SDL and no browser here: the host
+// turns its events into keystrokes and reports before they come in.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +39,16 @@ struct MouseReport {
 // time the host sleeps (after as many empty reads), a program that stopped
 // sampling counts as not sampling any more.
 constexpr std::uint64_t kReadsWithoutSampling = 8;
+
+// The program polls: a loop that finds nothing makes read after read. After
+// this many reads in a row that brought nothing new (two passes of the
+// longest polling loop, the colour choice by mouse with four reads a pass)
+// the program is at rest, and a host sleeps until the next event or the next
+// thing that is timed, with no ceiling.
+constexpr int kEmptyReadsBeforeSleep = 8;
+// A program asleep in its polling loop must count as no longer sampling the
+// pointer, so a click waiting in the queue comes at the next read.
+static_assert(kReadsWithoutSampling <= kEmptyReadsBeforeSleep);
 
 // Bounds on what the queue keeps for a program that does not read: a paste
 // of a long text, or a pointer moved for minutes while nothing samples it.

@@ -1,0 +1,172 @@
+// The editor in a web page is the same program as the scripted run, pixel for
+// pixel: each script is typed into the page in headless Chromium through the
+// browser's own input events, and the canvas must show exactly what the
+// scripted run of the same script shows (its page with the driver's arrow
+// over it, in the EGA's colours). The page's files and its recovery copy
+// outlive a reload.
+#include "support/browser_page.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/scripted_session.h"
+#include "platform/ega_palette.h"
+#include "platform/mouse_pointer.h"
+#include "support/scratch_directory.h"
+
+namespace pm::test {
+namespace {
+
+// What the scripted run of `script` shows at its end, as the canvas holds it.
+std::vector<std::uint8_t> ScriptedFrame(const std::string& script, const std::string& directory,
+                                        const std::string& stateDirectory = "") {
+  const ScriptParse parse = ParseScript(script);
+  EXPECT_TRUE(parse.ok) << parse.error;
+  ScriptedSession session(parse.script,
+                          {.machine = {.directory = directory}, .program = {.stateDirectory = stateDirectory}});
+  session.Run();
+  Page frame = session.machine().screen().ShownPage();
+  OverlayMousePointer(session.machine().mouse(), frame);
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(frame.pixels.size() * 4);
+  for (const std::uint8_t colour : frame.pixels) {
+    const Rgb rgb = kEgaPalette[colour & 0x0F];
+    rgba.insert(rgba.end(), {rgb.red, rgb.green, rgb.blue, 0xFF});
+  }
+  return rgba;
+}
+
+// Empty when the two frames are the same; else how many pixels differ and
+// where the first one is.
+std::string FrameDifference(const std::vector<std::uint8_t>& canvas, const std::vector<std::uint8_t>& expected) {
+  if (canvas.size() != expected.size()) {
+    return "the canvas has " + std::to_string(canvas.size()) + " bytes, not " + std::to_string(expected.size());
+  }
+  std::size_t differing = 0, first = 0;
+  for (std::size_t at = 0; at < canvas.size(); at += 4) {
+    if (!std::equal(&canvas[at], &canvas[at] + 4, &expected[at])) {
+      if (differing++ == 0) first = at / 4;
+    }
+  }
+  if (differing == 0) return "";
+  std::ostringstream out;
+  out << differing << " pixels differ, the first at (" << first % kPageWidth << ", " << first / kPageWidth << ")";
+  return out.str();
+}
+
+std::string PageUrl(const StaticServer& server) { return "http://127.0.0.1:" + std::to_string(server.Port()) + "/"; }
+
+std::string StartupScript() {
+  std::ifstream file(std::string(PM_SOURCE_DIR) + "/docs/startup.script");
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+struct PageCase {
+  const char* name;
+  std::string script;
+  // The part of the script that enters the mouse mode, where the arrow
+  // starts its moves by motion.
+  std::string toMouseMode;
+};
+
+// Where the driver's arrow is after `script`: where a locked pointer starts.
+std::pair<int, int> ArrowAfter(const std::string& script, const std::string& directory) {
+  ScriptedSession session(ParseScript(script).script, {.machine = {.directory = directory}});
+  session.Run();
+  return {session.machine().mouse().X(), session.machine().mouse().Y()};
+}
+
+class BrowserPageTest : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(BrowserPageTest, CanvasShowsWhatTheScriptedRunShows) {
+  const PageCase& c = GetParam();
+  ScratchDirectory scratch(std::string("browser_") + c.name);
+  const std::vector<std::uint8_t> expected = ScriptedFrame(c.script, scratch.Path());
+  StaticServer server(*WebSiteFolder());
+  BrowserPage page(scratch.File("chromium"), PageUrl(server));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(page.WaitIdle()) << "the page never waited for input";
+  if (!c.toMouseMode.empty()) {
+    const auto [x, y] = ArrowAfter(c.toMouseMode, scratch.Path() + "/..");
+    page.SetArrowAtLock(x, y);
+  }
+  page.Type(c.script);
+  EXPECT_EQ(FrameDifference(page.CanvasPixels(), expected), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, BrowserPageTest,
+    ::testing::Values(
+        PageCase{"Drawing", StartupScript() + " F3 Down Down Esc", ""}, PageCase{"HelpPage", "Right Space F1", ""},
+        PageCase{"MouseHelpPage", "F4 F1", ""},
+        PageCase{"SaveAndLoad",
+                 "Space Right Space F10 F2 Esc \"A\" \"PIC\" Enter Esc Down Space Down Space "
+                 "F10 F3 \"y\" Enter Right Enter",
+                 ""},
+        PageCase{"UndoAndRedoWithCtrlKeys", "Space Right Space Right Space chr:26 chr:26 chr:25", ""},
+        PageCase{"TypedCharacterCode", "F5 F12 \"65\" Enter", ""},
+        PageCase{"MouseMode",
+                 "F2 Down Esc F4 wait:100 move:25,15 wait:100 lclick wait:100 move:105,65 wait:100 ldown wait:100 "
+                 "move:125,65 wait:100 move:145,85 wait:100 lup wait:100 move:210,200 wait:100",
+                 "F2 Down Esc F4"}),
+    [](const ::testing::TestParamInfo<PageCase>& param) { return param.param.name; });
+
+// The browser ends a pointer lock on Esc and keeps the key: the program is
+// given its Esc all the same, here the one that closes the mouse mode's help.
+TEST(BrowserPagePointerLock, ALockEndedByTheBrowserIsAnEsc) {
+  ScratchDirectory scratch("browser_lock");
+  const std::vector<std::uint8_t> expected = ScriptedFrame("F4 F1 Esc", scratch.Path());
+  StaticServer server(*WebSiteFolder());
+  BrowserPage page(scratch.File("chromium"), PageUrl(server));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(page.WaitIdle());
+  page.Type("F4 F1");
+  ASSERT_TRUE(page.WaitFor("pixmason.pointerLocked()")) << "the mouse mode did not lock the pointer";
+  page.Evaluate("document.exitPointerLock()");
+  ASSERT_TRUE(page.WaitFor("!pixmason.pointerLocked()"));
+  ASSERT_TRUE(page.WaitIdle());
+  EXPECT_EQ(FrameDifference(page.CanvasPixels(), expected), "");
+}
+
+// A save lives in the browser's storage, and so does the recovery copy of
+// the unsaved change after it: a reload (which asks first, the drawing being
+// unsaved) finds the file in the directory and offers the drawing back.
+TEST(BrowserPageStorage, ReloadFindsTheSavedFileAndOffersTheUnsavedDrawing) {
+  ScratchDirectory scratch("browser_reload");
+  const std::string drawn = "Space F10 F2 Esc \"A\" \"KEPT\" Enter Esc Right Space Down Space";
+  const std::string offered = scratch.Path() + "/offered";
+  const std::string restored = scratch.Path() + "/restored";
+  std::filesystem::create_directories(offered);
+  std::filesystem::create_directories(restored);
+  ScriptedFrame(drawn, offered, offered + "/state");
+  ScriptedFrame(drawn, restored, restored + "/state");
+  const std::vector<std::uint8_t> offer = ScriptedFrame("", offered, offered + "/state");
+  const std::vector<std::uint8_t> restore = ScriptedFrame("\"y\"", restored, restored + "/state");
+
+  StaticServer server(*WebSiteFolder());
+  BrowserPage page(scratch.File("chromium"), PageUrl(server));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(page.WaitIdle());
+  page.Type(drawn);
+  // The copy is written within a quarter of a second of the change, then
+  // stored in IndexedDB.
+  ASSERT_TRUE(page.WaitFor("pixmason.unsaved()"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  ASSERT_TRUE(page.WaitFor("pixmason.storageSettled()"));
+  EXPECT_TRUE(page.Reload()) << "leaving the page with unsaved work asked nothing";
+  ASSERT_TRUE(page.WaitIdle());
+  EXPECT_EQ(page.Evaluate("pixmason.files().join(' ')"), "KEPT.img");
+  EXPECT_EQ(FrameDifference(page.CanvasPixels(), offer), "") << "the page did not offer the kept drawing";
+  page.Type("\"y\"");
+  EXPECT_EQ(FrameDifference(page.CanvasPixels(), restore), "") << "the kept drawing did not come back";
+}
+
+}  // namespace
+}  // namespace pm::test

@@ -1,0 +1,387 @@
+// The browser's side of the page: the canvas, the key and mouse events, the
+// bell, the leave-page prompt, and the files kept in IndexedDB. The program
+// (pixmason-web.js) reaches all of it through Module.pmPage, from its host;
+// the program's loop runs on Asyncify, so the page never calls into it while
+// it waits: events are queued here and taken by the host at its next read.
+'use strict';
+
+(function () {
+  const kPageWidth = 640, kPageHeight = 350;
+  const kRoot = '/pixmason';
+  const kFiles = kRoot + '/files';
+  const kState = kRoot + '/state';
+  const kTabKey = 'pixmason-tab';
+  // PageEvent in src/platform/hosts/browser_host.cpp.
+  const kKey = 1, kPosition = 2, kMotion = 3, kButton = 4, kLockLost = 5;
+  const kKeyOffset = 32, kCodeOffset = 64, kTextBytes = 32;
+  // The browser ends a pointer lock on Esc; an Esc key event that comes
+  // with it within this long is the same press.
+  const kLockEscapeMs = 250;
+
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', {alpha: false, willReadFrequently: true});
+  const consoleText = document.getElementById('console');
+  const fileList = document.getElementById('file-list');
+  const upload = document.getElementById('upload');
+  const status = document.getElementById('status');
+
+  const events = [];
+  let wake = null;
+  let wakeTimer = null;
+  let resting = false;
+  let unsaved = false;
+  let ended = false;
+  let lockWanted = false;
+  let lockReleasing = false;
+  let lockLostAt = -Infinity;
+  let escapeAt = -Infinity;
+  let audio = null;
+  let firstFrameMs = null;
+  let dirty = false;
+  let syncing = false;
+  let started = false;
+
+  function push(event) {
+    events.push(event);
+    if (wake) {
+      const resolve = wake;
+      wake = null;
+      clearTimeout(wakeTimer);
+      resolve();
+    }
+  }
+
+  // --- what the host calls ---
+  const page = {
+    takeEvent(pointer) {
+      const event = events.shift();
+      if (!event) return 0;
+      const heap32 = Module.HEAP32, heapF64 = Module.HEAPF64;
+      heap32[pointer >> 2] = event.kind;
+      heap32[(pointer + 4) >> 2] = event.button || 0;
+      heap32[(pointer + 8) >> 2] = event.down ? 1 : 0;
+      heap32[(pointer + 12) >> 2] = event.modifiers || 0;
+      heapF64[(pointer + 16) >> 3] = event.x || 0;
+      heapF64[(pointer + 24) >> 3] = event.y || 0;
+      Module.stringToUTF8(event.key || '', pointer + kKeyOffset, kTextBytes);
+      Module.stringToUTF8(event.code || '', pointer + kCodeOffset, kTextBytes);
+      return 1;
+    },
+    waitForEvent(timeoutMs) {
+      if (events.length) return Promise.resolve();
+      return new Promise((resolve) => {
+        wake = resolve;
+        if (timeoutMs >= 0) {
+          wakeTimer = setTimeout(() => {
+            wake = null;
+            resolve();
+          }, timeoutMs);
+        }
+      });
+    },
+    paint(pointer, x, y, width, height) {
+      const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, pointer, kPageWidth * kPageHeight * 4);
+      context.putImageData(new ImageData(pixels, kPageWidth, kPageHeight), 0, 0, x, y, width, height);
+      if (firstFrameMs === null) firstFrameMs = performance.now();
+    },
+    setUnsaved(value) { unsaved = !!value; },
+    setResting(value) { resting = !!value; },
+    setPointerLock(value) {
+      lockWanted = !!value;
+      if (value) {
+        requestLock();
+      } else if (document.pointerLockElement === canvas) {
+        lockReleasing = true;
+        document.exitPointerLock();
+      }
+    },
+    bell() {
+      if (!audio) return;
+      const oscillator = audio.createOscillator();
+      const gain = audio.createGain();
+      oscillator.type = 'square';
+      oscillator.frequency.value = 800;
+      gain.gain.value = 0.1;
+      oscillator.connect(gain).connect(audio.destination);
+      oscillator.start();
+      oscillator.stop(audio.currentTime + 0.2);
+    },
+    console(text) {
+      consoleText.textContent += text;
+      console.log(text.replace(/\n$/, ''));
+    },
+    ended() {
+      ended = true;
+      unsaved = false;
+      status.textContent = 'The editor has ended. Reload the page to start it again.';
+      markDirty();
+    },
+  };
+
+  function requestLock() {
+    if (document.pointerLockElement === canvas) return;
+    // Refused without a recent key press or click; the next click asks again.
+    const asked = canvas.requestPointerLock();
+    if (asked && asked.catch) asked.catch(() => {});
+  }
+
+  document.addEventListener('pointerlockchange', () => {
+    if (document.pointerLockElement === canvas) return;
+    if (lockReleasing) {
+      lockReleasing = false;
+      return;
+    }
+    if (!lockWanted) return;
+    lockLostAt = performance.now();
+    if (lockLostAt - escapeAt > kLockEscapeMs) push({kind: kLockLost});
+  });
+
+  // --- keyboard ---
+  function modifiers(event) {
+    return (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.shiftKey ? 4 : 0) | (event.metaKey ? 8 : 0);
+  }
+
+  canvas.addEventListener('keydown', (event) => {
+    // The keys are the editor's: F1 to F12, Ctrl with a letter, Tab and
+    // Backspace do nothing of the browser's own here.
+    event.preventDefault();
+    if (!audio && window.AudioContext) audio = new AudioContext();
+    if (audio && audio.state === 'suspended') audio.resume();
+    if (event.key === 'Escape') {
+      escapeAt = performance.now();
+      if (escapeAt - lockLostAt <= kLockEscapeMs) return;
+    }
+    push({kind: kKey, key: event.key, code: event.code, modifiers: modifiers(event)});
+  });
+
+  // --- mouse ---
+  function pagePosition(event) {
+    return {
+      x: event.offsetX * kPageWidth / canvas.clientWidth,
+      y: event.offsetY * kPageHeight / canvas.clientHeight,
+    };
+  }
+
+  canvas.addEventListener('mousemove', (event) => {
+    if (document.pointerLockElement === canvas) {
+      push({
+        kind: kMotion,
+        x: event.movementX * kPageWidth / canvas.clientWidth,
+        y: event.movementY * kPageHeight / canvas.clientHeight,
+      });
+    } else {
+      push({kind: kPosition, ...pagePosition(event)});
+    }
+  });
+
+  function button(event, down) {
+    if (event.button !== 0 && event.button !== 2) return;
+    event.preventDefault();
+    const locked = document.pointerLockElement === canvas;
+    // A locked pointer has no position of its own: x < 0 says so.
+    const at = locked ? {x: -1, y: -1} : pagePosition(event);
+    push({kind: kButton, button: event.button === 0 ? 0 : 1, down, ...at});
+  }
+
+  canvas.addEventListener('mousedown', (event) => {
+    canvas.focus();
+    if (lockWanted) requestLock();
+    button(event, true);
+  });
+  canvas.addEventListener('mouseup', (event) => button(event, false));
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // --- leaving the page ---
+  window.addEventListener('beforeunload', (event) => {
+    sync();
+    if (!unsaved) return;
+    // The browser asks whether to leave; the recovery copy is kept either way.
+    event.preventDefault();
+    event.returnValue = '';
+  });
+  window.addEventListener('pagehide', sync);
+
+  // --- the canvas's size: the largest whole multiple of the page that fits ---
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const room = document.getElementById('editor').getBoundingClientRect();
+    const side = document.querySelector('aside').getBoundingClientRect().width;
+    const across = Math.floor((window.innerWidth - room.left - side - 32) * ratio / kPageWidth);
+    const down = Math.floor((window.innerHeight - room.top - 48) * ratio / kPageHeight);
+    const scale = Math.max(1, Math.min(across, down));
+    canvas.style.width = (kPageWidth * scale / ratio) + 'px';
+    canvas.style.height = (kPageHeight * scale / ratio) + 'px';
+  }
+  window.addEventListener('resize', fit);
+
+  // --- files: the directory in IndexedDB ---
+  function markDirty() {
+    dirty = true;
+    // After the program's turn: its writes of one operation come together.
+    setTimeout(sync, 0);
+  }
+
+  function sync() {
+    if (!started || syncing || !dirty) return;
+    dirty = false;
+    syncing = true;
+    Module.FS.syncfs(false, (error) => {
+      syncing = false;
+      if (error) page.console('pixmason: the files could not be stored in the browser (' + error + ')\n');
+      if (dirty) sync();
+      listFiles();
+    });
+  }
+
+  // Every change to a file goes through these; a stored copy follows.
+  function watchFileSystem() {
+    const FS = Module.FS;
+    for (const name of ['close', 'rename', 'unlink', 'rmdir', 'mkdir']) {
+      const original = FS[name];
+      FS[name] = function () {
+        const result = original.apply(this, arguments);
+        markDirty();
+        return result;
+      };
+    }
+  }
+
+  function fileNames() {
+    return Module.FS.readdir(kFiles).filter((name) => {
+      if (name === '.' || name === '..') return false;
+      return Module.FS.isFile(Module.FS.stat(kFiles + '/' + name).mode);
+    }).sort();
+  }
+
+  function download(name) {
+    const bytes = Module.FS.readFile(kFiles + '/' + name);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  function listFiles() {
+    fileList.replaceChildren();
+    for (const name of fileNames()) {
+      const item = document.createElement('li');
+      const get = document.createElement('button');
+      get.textContent = 'Download ' + name;
+      get.addEventListener('click', () => download(name));
+      item.append(get);
+      fileList.append(item);
+    }
+  }
+
+  // A name the directory can hold: no folders, nothing hidden.
+  function usableName(name) {
+    return /^[^/\\]+\.(img|bas|png)$/i.test(name) && !name.startsWith('.');
+  }
+
+  upload.addEventListener('change', async () => {
+    for (const file of upload.files) {
+      if (!usableName(file.name)) {
+        page.console('pixmason: ' + file.name + ' is not a .img, .bas or .png file\n');
+        continue;
+      }
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      Module.FS.writeFile(kFiles + '/' + file.name, bytes);
+    }
+    upload.value = '';
+    markDirty();
+    canvas.focus();
+  });
+
+  // --- this tab's own place for its recovery copy ---
+  // Each tab holds a Web Lock named after its place for as long as it is
+  // open, so a place whose lock nobody holds belongs to a tab that was
+  // closed: a new tab takes over the first of those, and with it the
+  // drawing it kept. A reload keeps the tab's place (sessionStorage).
+  function hold(name, waitMs) {
+    if (!navigator.locks) return Promise.resolve(true);
+    return new Promise((resolve) => {
+      const options = waitMs ? {signal: AbortSignal.timeout(waitMs)} : {ifAvailable: true};
+      navigator.locks.request('pixmason-tab-' + name, options, (lock) => {
+        resolve(lock !== null);
+        return lock ? new Promise(() => {}) : undefined;
+      }).catch(() => resolve(false));
+    });
+  }
+
+  async function chooseTab() {
+    const own = sessionStorage.getItem(kTabKey);
+    // The page before a reload may still be letting its lock go.
+    if (own && await hold(own, 2000)) return own;
+    for (const name of Module.FS.readdir(kState)) {
+      if (name === '.' || name === '..' || name === own) continue;
+      if (await hold(name, 0)) return name;
+    }
+    for (;;) {
+      const name = 'tab-' + Math.random().toString(36).slice(2, 10);
+      if (await hold(name, 0)) return name;
+    }
+  }
+
+  function makeDirectory(path) {
+    try {
+      Module.FS.mkdir(path);
+    } catch (error) {
+      if (!Module.FS.analyzePath(path).exists) throw error;
+    }
+  }
+
+  async function start() {
+    const FS = Module.FS;
+    makeDirectory(kRoot);
+    FS.mount(Module.IDBFS, {}, kRoot);
+    await new Promise((resolve) => FS.syncfs(true, (error) => {
+      if (error) page.console('pixmason: the files stored in the browser could not be read (' + error + ')\n');
+      resolve();
+    }));
+    makeDirectory(kFiles);
+    makeDirectory(kState);
+    const tab = await chooseTab();
+    sessionStorage.setItem(kTabKey, tab);
+    FS.chdir(kFiles);
+    watchFileSystem();
+    started = true;
+    listFiles();
+    canvas.focus();
+    Module.callMain(['--state-dir', kState + '/' + tab]);
+  }
+
+  window.Module = {
+    pmPage: page,
+    canvas,
+    print: (text) => page.console(text + '\n'),
+    printErr: (text) => page.console(text + '\n'),
+    onRuntimeInitialized: () => {
+      start();
+    },
+  };
+
+  // What the tests and the measurements ask of the page.
+  window.pixmason = {
+    firstFrameMs: () => firstFrameMs,
+    // The program waits for input with nothing queued and the frame shown.
+    idle: () => started && resting && events.length === 0,
+    ended: () => ended,
+    storageSettled: () => !dirty && !syncing,
+    unsaved: () => unsaved,
+    pointerLocked: () => document.pointerLockElement === canvas,
+    pointerLockWanted: () => lockWanted,
+    files: () => fileNames(),
+    // The canvas's pixels, red, green, blue and alpha, in base64.
+    pixels: () => {
+      const data = context.getImageData(0, 0, kPageWidth, kPageHeight).data;
+      let text = '';
+      for (let at = 0; at < data.length; at += 0x8000) {
+        text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+      }
+      return btoa(text);
+    },
+  };
+
+  fit();
+})();
