@@ -2,7 +2,7 @@
 // the keys and mouse reports waiting, so a painting loop sees every report,
 // a click counts at the next poll of a program that does not sample the
 // pointer, and no key is lost while the 15-key buffer is full.
-#include "platform/hosts/window_input_queue.h"
+#include "platform/hosts/input_queue.h"
 
 #include <gtest/gtest.h>
 
