@@ -114,7 +114,10 @@ endfunction()
 #   use-after-free  a pointer "used after operator delete" in the inlined
 #                   destructors of vectors of a braced list (the check is new
 #                   in GCC 12; the same code runs clean under
-#                   AddressSanitizer in the sanitizer build).
+#                   AddressSanitizer in the sanitizer build);
+#   stringop-overflow  "writing 2 bytes into a region of size 0" in the
+#                   inlined copies of the elements of a braced list of
+#                   structs holding vectors (the same holds).
 #   pm_gcc12_false_positive(WARNING FILES file...)
 function(pm_gcc12_false_positive warning)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
