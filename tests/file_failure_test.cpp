@@ -33,6 +33,7 @@
 #include "support/page_checks.h"
 #include "support/panel_text.h"
 #include "support/scratch_directory.h"
+#include "support/tiny_disk.h"
 #include "support/watchdog.h"
 #include "support/whole_file.h"
 
@@ -44,46 +45,6 @@ namespace fs = std::filesystem;
 constexpr auto kLongestRun = std::chrono::seconds(20);
 
 const std::vector<Cell> kDrawing = {{0, 0, 4}, {7, 3, 15}, {39, 0, 9}, {20, 15, 8}, {0, 29, 2}, {39, 29, 14}};
-
-// A small tmpfs mounted over a fresh directory, where the run then works.
-// Mounting needs root and a kernel that lets this process mount; where it
-// cannot, Mounted() is false and the test is skipped.
-class TinyDisk {
- public:
-  explicit TinyDisk(const std::string& parent) : parent_(parent), path_(parent + "/disk") {
-    fs::create_directory(path_);
-    mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (!mounted_) why_ = std::strerror(errno);
-  }
-  ~TinyDisk() {
-    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
-  }
-  TinyDisk(const TinyDisk&) = delete;
-  TinyDisk& operator=(const TinyDisk&) = delete;
-
-  bool Mounted() const { return mounted_; }
-  const std::string& Path() const { return path_; }
-  const std::string& WhyNot() const { return why_; }
-
-  // Writes a filler file until the file system refuses another byte.
-  void Fill() const {
-    std::FILE* filler = std::fopen((path_ + "/filler").c_str(), "wb");
-    ASSERT_NE(filler, nullptr);
-    const std::string block(512, 'x');
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
-    }
-    std::fclose(filler);
-  }
-  void MakeReadOnly() const {
-    ASSERT_EQ(mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
-  }
-
- private:
-  std::string parent_;
-  std::string path_;
-  bool mounted_ = false;
-  std::string why_;
-};
 
 // Something to do to the file system at the moment the screen first shows
 // a given text; the page of that moment is kept.

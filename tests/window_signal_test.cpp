@@ -66,7 +66,13 @@ class WindowSignalTest : public testing::Test {
   std::string Work() const { return scratch_.File("work"); }
   std::string State() const { return scratch_.File("state"); }
   std::string Log() const { return scratch_.File("pixmason.log"); }
-  std::optional<RecoveryDrawing> Kept() const { return RecoveryStore(State(), fs::canonical(Work())).Read(); }
+  // The one copy of the working directory, or nothing.
+  std::optional<RecoveryDrawing> Kept() const {
+    const auto copies = RecoveryStore(State(), fs::canonical(Work())).CopiesOnDisk();
+    if (copies.size() > 1) ADD_FAILURE() << copies.size() << " copies where one was expected";
+    if (copies.empty()) return std::nullopt;
+    return copies.front().second;
+  }
 
   void StartEditor() {
     std::vector<std::string> environment = display_->Environment();
@@ -135,7 +141,9 @@ TEST_F(WindowSignalTest, EndingSignalsKeepAnUnsavedDrawing) {
     EXPECT_EQ(Kept(), TwoCells());
     const std::string log = ReadWholeFile(Log());
     EXPECT_NE(log.find(std::string("ended by ") + name), std::string::npos) << log;
-    EXPECT_NE(log.find(RecoveryStore(State(), fs::canonical(Work())).CopyPath()), std::string::npos) << log;
+    const auto copies = RecoveryStore(State(), fs::canonical(Work())).CopiesOnDisk();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(log.find(copies.front().first), std::string::npos) << log;
     // The next start offers it; N discards it.
     editor_.reset();
     StartEditor();
@@ -166,6 +174,39 @@ TEST_F(WindowSignalTest, ASignalWhileTheCloseQuestionWaits) {
   ASSERT_TRUE(editor_->Running()) << "the close did not ask first";
   ASSERT_TRUE(EndsWithinASecond(SIGTERM)) << "the close question kept it from ending";
   EXPECT_EQ(Kept(), TwoCells());
+}
+
+// Three cells within a quarter of a second, then a close: while the
+// question waits, the copy still catches up with the last cell, so a
+// SIGKILL then loses nothing.
+TEST_F(WindowSignalTest, TheCopyCatchesUpWhileTheCloseQuestionWaits) {
+  StartEditor();
+  // One Python, started before the keys, types them and closes at once, so
+  // the close comes well within a quarter of a second of the first cell.
+  const std::string program =
+      "import subprocess, sys\n"
+      "sys.path.insert(0, '" +
+      std::string(PM_SOURCE_DIR) +
+      "/tests/support')\n"
+      "import xwindow\n"
+      "display = xwindow.Display()\n"
+      "subprocess.run(['xdotool', 'key', '--delay', '15', 'F2', 'Down', 'Escape', 'space', 'Right', 'space', "
+      "'Right', 'space'], check=True)\n"
+      "display.close(" +
+      std::to_string(window_) +
+      ")\n"
+      "sys.exit(1 if display.errors else 0)\n";
+  int status = -1;
+  RunOn(*display_, "python3 -c " + ShellQuote(program), &status);
+  ASSERT_EQ(status, 0);
+  std::this_thread::sleep_for(kWithinASecond);
+  ASSERT_TRUE(editor_->Running()) << "the close did not ask first";
+  kill(editor_->Pid(), SIGKILL);
+  ASSERT_TRUE(editor_->WaitForExit(kSettle));
+  RecoveryDrawing expected;
+  expected.drawing.pixels[0] = expected.drawing.pixels[1] = expected.drawing.pixels[2] = 1;
+  expected.currentColour = 1;
+  EXPECT_EQ(Kept(), expected);
 }
 
 // A change that comes right after another is written no later than a

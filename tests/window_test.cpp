@@ -22,6 +22,7 @@
 #include "support/png_files.h"
 #include "support/scratch_directory.h"
 #include "support/scripted_run.h"
+#include "support/tiny_disk.h"
 #include "support/whole_file.h"
 #include "support/x_session.h"
 
@@ -632,6 +633,59 @@ TEST_F(WindowTest, ClosingWithUnsavedChangesAsksFirst) {
   ASSERT_TRUE(editor_.WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kSettle)))
       << "the editor is still running after Y";
   EXPECT_EQ(editor_.ExitStatus(), 0);
+}
+
+// A change after a save that leaves imageSaved at 1 (a background colour)
+// is still unsaved work to the close question.
+TEST_F(WindowTest, ClosingAfterASaveAsksAboutALaterChange) {
+  StartEditor(FreshDirectory("close_after_save"));
+  KeyScript keys;
+  keys.ChooseColour(1).Key("Space").Save({}, "A", "CAT").ChooseBackground(2);
+  PressKeys(keys.Tokens());
+  ASSERT_TRUE(WaitForPage(ScriptedPage(keys.Text(), "close_after_save"))) << lastDifference_;
+  EXPECT_TRUE(fs::exists(directory_ / "CAT.img"));
+  const std::string question = "Your Image has NOT been saved, Continue with Close (Y/N)";
+  ASSERT_TRUE(test::CloseWindow(*display_, window_));
+  ASSERT_TRUE(test::PollUntil(
+      [&] {
+        Page page;
+        return ReadPage(page) && test::ReadCells(page, 23, 1, static_cast<int>(question.size()), 7) == question;
+      },
+      kSettle))
+      << "the editor did not ask";
+  Xdotool("key y");
+  ASSERT_TRUE(editor_.WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kSettle)));
+  EXPECT_EQ(editor_.ExitStatus(), 0);
+}
+
+// A recovery copy that cannot be written (its disk is full) is said once on
+// the message line, over the picture and without a key pressed, and goes at
+// the next key; the next failure does not bring it back.
+TEST_F(WindowTest, ACopyThatCannotBeWrittenIsShownOnce) {
+  const fs::path directory = FreshDirectory("copy_failure");
+  test::TinyDisk disk(directory.string(), "size=16k");
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs could be mounted here: " << disk.WhyNot();
+  const std::string state = disk.Path() + "/state";
+  fs::create_directory(state);
+  disk.Fill();
+  StartEditor(directory, {"--state-dir", state}, ScriptedPage("", "start"));
+  KeyScript keys;
+  keys.ChooseColour(1).Key("Space");
+  PressKeys(keys.Tokens());
+  const std::string notice = "Recovery copy NOT kept: Disk full";
+  ASSERT_TRUE(test::PollUntil(
+      [&] {
+        Page page;
+        return ReadPage(page) && test::ReadCells(page, 23, 1, static_cast<int>(notice.size()), 7) == notice;
+      },
+      kSettle))
+      << "no notice on the message line";
+  keys.Key("Right").Key("Space");
+  PressKeys({"Right", "Space"});
+  ASSERT_TRUE(WaitForPage(ScriptedPage(keys.Text(), "copy_failure"))) << lastDifference_;
+  const std::string log = test::ReadWholeFile(directory / "pixmason.log");
+  EXPECT_NE(log.find("pixmason: cannot keep the recovery copy: Disk full"), std::string::npos) << log;
+  EXPECT_EQ(log.find("cannot keep", log.find("cannot keep") + 1), std::string::npos) << "told more than once: " << log;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "editor/drawing_steps.h"
 #include "editor/main_loop.h"
 #include "editor/panels.h"
+#include "editor/settled_drawing.h"
 #include "editor/work_area.h"
 #include "files/dialogs/save_exit_menu.h"
 #include "files/formats/safe_file_write.h"
@@ -36,30 +37,35 @@ void RestoreDrawing(Editor& editor, const RecoveryDrawing& kept) {
 }
 
 // The last step of start-up, once the start screen is drawn and before the
-// main loop reads its first key: a drawing kept from an earlier run is
-// offered, Y restores it, N discards it.
-void OfferKeptDrawing(Editor& editor, const std::optional<RecoveryStore>& store) {
-  if (!store) return;
-  const std::optional<RecoveryDrawing> kept = store->Read();
-  if (!kept) return;
-  Screen& screen = editor.pc.screen();
-  ShowMessage(screen, kRestoreQuestion);
-  const char answer = WaitForYesNo(editor.pc);
-  BlankMessageLine(screen);
-  if (answer == 'Y') {
-    RestoreDrawing(editor, *kept);
-  } else {
-    store->Remove();
+// main loop reads its first key: the drawings kept by editors of this
+// directory that no longer run are offered, newest first. Y restores one
+// (its copy becomes this editor's, and the rest wait for a later start), N
+// discards it and offers the next. The drawing of an adopted copy is
+// returned, so it is not written again.
+std::optional<RecoveryDrawing> OfferKeptDrawings(Editor& editor, RecoveryStore* store) {
+  if (store == nullptr || !store->Usable()) return std::nullopt;
+  for (KeptCopy& kept : store->Unclaimed()) {
+    Screen& screen = editor.pc.screen();
+    ShowMessage(screen, kRestoreQuestion);
+    const char answer = WaitForYesNo(editor.pc);
+    BlankMessageLine(screen);
+    if (answer == 'Y') {
+      RestoreDrawing(editor, kept.Drawing());
+      store->Adopt(kept);
+      return kept.Drawing();
+    }
+    store->Drop(kept);
   }
+  return std::nullopt;
 }
 
 }  // namespace
 
 ProgramRun::ProgramRun(Host& host, const MachineOptions& options, const ProgramOptions& program)
     : keeper(host), machine(keeper, options), editor(machine) {
-  machine.SetUnsavedChangesQuery([this] { return editor.state.imageSaved == 0; });
+  machine.SetUnsavedChangesQuery([this] { return HasUnsettledChanges(editor); });
   keeper.WatchSignals(program.watchSignals);
-  keeper.SetWriteInterval(program.realTime ? RecoveryKeeper::kWriteIntervalMs : 0);
+  keeper.SetWriteInterval(program.realTime ? RecoveryKeeper::kWriteInterval : std::chrono::milliseconds(0));
   if (!program.stateDirectory.empty()) {
     keeper.SetStore(RecoveryStore(program.stateDirectory, machine.currentDirectory().Path()));
   }
@@ -80,10 +86,10 @@ ProgramResult ProgramRun::Run(SubScreens& subScreens, const MainLoopObserver& on
   // screen raised it, the report replaces the drawing and the program ends.
   try {
     if (StartEditor(editor)) {
-      OfferKeptDrawing(editor, keeper.Store());
+      const std::optional<RecoveryDrawing> adopted = OfferKeptDrawings(editor, keeper.Store());
       // Only now, so a copy waiting to be offered is never replaced or
       // removed before the user was asked.
-      keeper.Follow(editor);
+      keeper.Follow(editor, adopted);
       RunMainLoop(editor, subScreens, onMainLoopPass);
       result.exit = ProgramExit::Quit;
       keeper.Discard();
@@ -93,7 +99,7 @@ ProgramResult ProgramRun::Run(SubScreens& subScreens, const MainLoopObserver& on
   } catch (const FatalError& error) {
     // Like a crash, a fatal error keeps what was not saved, before the
     // report covers the screen.
-    result.recoveryCopy = keeper.KeepNow();
+    result.recovery = keeper.KeepNow();
     keeper.StopFollowing();
     ShowFatalErrorReport(machine, error);
     result.exit = ProgramExit::Fatal;
@@ -108,18 +114,19 @@ ProgramResult ProgramRun::Run(SubScreens& subScreens, const MainLoopObserver& on
       case RunEnded::Reason::ScriptEnd:
         // Left as a killed window would leave it. A script cut short by a
         // signal (its reader stops waiting) ended by that signal.
-        result.recoveryCopy = keeper.KeepNow();
+        result.recovery = keeper.KeepNow();
         result.exit = keeper.WatchesSignals() && EndingSignal() != 0 ? ProgramExit::Signalled : ProgramExit::ScriptEnd;
         result.signal = result.exit == ProgramExit::Signalled ? EndingSignal() : 0;
         break;
       case RunEnded::Reason::Interrupted:
-        result.recoveryCopy = keeper.KeepNow();
+        result.recovery = keeper.KeepNow();
         result.exit = ProgramExit::Signalled;
         result.signal = EndingSignal();
         break;
     }
   }
   machine.host().Flush(machine);
+  result.unsaved = HasUnsettledChanges(editor);
   result.beeps = machine.BeepCount();
   result.state = editor.state;
   return result;

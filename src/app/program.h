@@ -30,9 +30,13 @@ struct ProgramResult {
   ProgramExit exit = ProgramExit::Quit;
   std::string fatalMessage;  // the message of a fatal error
   int signal = 0;            // the signal that ended a Signalled run
-  // Where the unsaved drawing was kept for recovery, when the run ended with
-  // one (script end, a signal, a fatal error); empty otherwise.
-  std::string recoveryCopy;
+  // Whether the drawing held changes not saved when the run ended (the
+  // safeguards' view: any difference from what was last saved, loaded or
+  // cleared, or imageSaved 0).
+  bool unsaved = false;
+  // What was kept of it for recovery, when the run ended other than by
+  // quitting (script end, a signal, a fatal error).
+  RecoveryReport recovery;
   std::string workingDirectory;  // the PC's current directory, as a path
   int beeps = 0;
   EditorState state;  // the editor's state when the run ended
@@ -51,8 +55,8 @@ struct ProgramOptions {
   // must have been called).
   bool watchSignals = false;
   // Whether the host's clock is real time, so that writes of the recovery
-  // copy may be spaced out (RecoveryKeeper::kWriteIntervalMs); the scripted
-  // run writes every change.
+  // copy are spaced out (RecoveryKeeper::kWriteInterval); the scripted run
+  // writes as fast as its disk allows.
   bool realTime = false;
 };
 

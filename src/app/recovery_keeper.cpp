@@ -2,12 +2,13 @@
 
 #include "app/ending_signals.h"
 #include "editor/drawing_steps.h"
+#include "editor/settled_drawing.h"
 
 namespace pm {
 
-void RecoveryKeeper::Follow(const Editor& editor) {
-  editor_ = &editor;
-  looked_ = false;
+RecoveryKeeper::~RecoveryKeeper() {
+  // The writer goes before the store it writes to.
+  writer_.reset();
 }
 
 RecoveryDrawing RecoveryKeeper::Capture() const {
@@ -15,96 +16,108 @@ RecoveryDrawing RecoveryKeeper::Capture() const {
   return RecoveryDrawing{ReadDrawing(*editor_), editor_->state.currentColour};
 }
 
-void RecoveryKeeper::Write(const RecoveryDrawing& drawing) {
-  std::string error;
-  if (store_->Write(drawing, error)) {
-    haveWritten_ = true;
-    written_ = drawing;
-    reportedFailure_ = false;
-  } else if (!reportedFailure_) {
-    // Once, not at every read: the next change tries again.
-    WriteConsole("pixmason: cannot keep the recovery copy: " + error + "\n");
-    reportedFailure_ = true;
-  }
-  lastWriteMs_ = NowMs();
-  pendingDeadlineMs_.reset();
+void RecoveryKeeper::SetStore(std::optional<RecoveryStore> store) {
+  writer_.reset();
+  store_.reset();
+  if (!store) return;
+  store_.emplace(std::move(*store));
+  store_->Claim();
 }
 
-void RecoveryKeeper::BeforeRead(bool writePendingNow) {
+void RecoveryKeeper::TellFailure(const std::string& error) {
+  // Once, not at every change: on standard error for a terminal, and on the
+  // message line for someone who started the window from a menu.
+  if (toldFailure_) return;
+  toldFailure_ = true;
+  WriteConsole("pixmason: cannot keep the recovery copy: " + error + "\n");
+  ShowNotice("Recovery copy NOT kept: " + error);
+}
+
+void RecoveryKeeper::Follow(const Editor& editor, std::optional<RecoveryDrawing> onDisk) {
+  editor_ = &editor;
+  looked_ = false;
+  if (!store_) return;
+  if (!store_->Usable()) {
+    TellFailure(store_->Problem());
+    return;
+  }
+  writer_ = std::make_unique<RecoveryWriter>(*store_, writeInterval_, onDisk);
+}
+
+void RecoveryKeeper::BeforeRead() {
   if (watchSignals_ && EndingSignal() != 0) throw RunEnded{RunEnded::Reason::Interrupted};
-  if (editor_ == nullptr || !store_) return;
-  const std::uint64_t now = NowMs();
+  if (editor_ == nullptr || !writer_) return;
+  if (std::optional<std::string> failure = writer_->TakeNewFailure()) TellFailure(*failure);
   const EditorState& state = editor_->state;
   // Nothing drawn and no field changed since the last look: nothing to
   // compare, which keeps the many reads of a polling loop cheap.
-  const Probe probe{editor_->pc.screen().Version(), state.imageSaved, state.currentColour, state.backgroundColour};
-  const bool due = pendingDeadlineMs_ && (writePendingNow || now >= *pendingDeadlineMs_);
-  if (looked_ && probe == lastProbe_ && !due) {
-    if (pendingDeadlineMs_) WakeBy(*pendingDeadlineMs_);
-    return;
+  const Probe probe{editor_->pc.screen().Version(), editor_->settledCount, state.imageSaved, state.currentColour,
+                    state.backgroundColour};
+  if (!looked_ || probe != lastProbe_) {
+    looked_ = true;
+    lastProbe_ = probe;
+    if (HasUnsettledChanges(*editor_)) {
+      writer_->Keep(Capture());
+    } else {
+      writer_->Remove();
+    }
   }
-  looked_ = true;
-  lastProbe_ = probe;
-  if (state.imageSaved != 0) {
-    if (haveWritten_) store_->Remove();
-    haveWritten_ = false;
-    pendingDeadlineMs_.reset();
-    return;
-  }
-  const RecoveryDrawing drawing = Capture();
-  if (haveWritten_ && drawing == written_) {
-    pendingDeadlineMs_.reset();
-    return;
-  }
-  if (!haveWritten_ || writePendingNow || now >= lastWriteMs_ + writeIntervalMs_) {
-    Write(drawing);
-    return;
-  }
-  // Written a moment ago: this change waits, but no longer than the
-  // interval, however long the host would sleep otherwise.
-  pendingDeadlineMs_ = lastWriteMs_ + writeIntervalMs_;
-  WakeBy(*pendingDeadlineMs_);
+  // While the writer has work, a host that would sleep until the next event
+  // looks in now and then, so a failure is told without waiting for the
+  // user to press something; an idle writer costs no wake-up.
+  if (!writer_->Idle()) WakeBy(NowMs() + kFailureLookIntervalMs);
 }
 
 void RecoveryKeeper::ReadInput(HostPort& pc) {
-  BeforeRead(false);
+  BeforeRead();
   ForwardingHost::ReadInput(pc);
 }
 
 void RecoveryKeeper::ReadKeyInput(HostPort& pc) {
-  BeforeRead(false);
+  BeforeRead();
   ForwardingHost::ReadKeyInput(pc);
 }
 
 void RecoveryKeeper::ReadPointerInput(HostPort& pc) {
-  BeforeRead(false);
+  BeforeRead();
   ForwardingHost::ReadPointerInput(pc);
 }
 
 void RecoveryKeeper::Wait(HostPort& pc, std::uint64_t deadlineMs) {
-  // Nothing is drawn during a pause, so what is pending is written first.
-  BeforeRead(true);
+  BeforeRead();
   ForwardingHost::Wait(pc, deadlineMs);
   if (watchSignals_ && EndingSignal() != 0) throw RunEnded{RunEnded::Reason::Interrupted};
 }
 
-std::string RecoveryKeeper::KeepNow() {
-  if (editor_ == nullptr || !store_) return {};
-  if (editor_->state.imageSaved != 0) {
-    Discard();
-    return {};
+RecoveryReport RecoveryKeeper::KeepNow() {
+  RecoveryReport report;
+  if (editor_ == nullptr || !store_) return report;
+  const bool unsaved = HasUnsettledChanges(*editor_);
+  if (!writer_) {
+    if (unsaved) report.problem = store_->Problem();
+    return report;
   }
-  const RecoveryDrawing drawing = Capture();
-  if (!haveWritten_ || drawing != written_) Write(drawing);
-  return haveWritten_ ? store_->CopyPath() : std::string();
+  if (unsaved) {
+    writer_->Keep(Capture());
+  } else {
+    writer_->Remove();
+  }
+  const RecoveryOutcome outcome = writer_->Settle();
+  if (!unsaved) return report;
+  if (outcome.onDisk) {
+    report.copyPath = store_->CopyPath();
+    report.current = *outcome.onDisk == Capture();
+  }
+  if (!report.current) report.problem = outcome.error;
+  return report;
 }
 
 void RecoveryKeeper::Discard() {
-  // Only a copy this run wrote: before the offer was settled, or when the
-  // file there could not be read, it is not this run's to remove.
-  if (haveWritten_ && store_) store_->Remove();
-  haveWritten_ = false;
-  pendingDeadlineMs_.reset();
+  // Only this run's own copy: a copy of another editor, or one not yet
+  // offered, is never touched.
+  if (!writer_) return;
+  writer_->Remove();
+  writer_->Settle();
 }
 
 }  // namespace pm

@@ -70,10 +70,19 @@ int ExitStatusOf(ProgramExit exit) {
 std::string EndingMessage(const ProgramResult& result) {
   if (result.exit != ProgramExit::Signalled) return {};
   std::string line = std::string("pixmason: ended by ") + EndingSignalName(result.signal);
-  if (!result.recoveryCopy.empty()) {
-    line += "; the unsaved drawing is kept in " + result.recoveryCopy +
-            " and is offered again when pixmason starts in " + result.workingDirectory;
-  } else if (result.state.imageSaved == 0) {
+  if (!result.unsaved) return line + "\n";
+  // Exactly what the disk holds: the drawing as it is, an older state of it,
+  // or nothing, and why.
+  const RecoveryReport& kept = result.recovery;
+  const std::string offered = " and is offered again when pixmason starts in " + result.workingDirectory;
+  if (!kept.copyPath.empty() && kept.current) {
+    line += "; the unsaved drawing is kept in " + kept.copyPath + offered;
+  } else if (!kept.copyPath.empty()) {
+    line += "; the latest changes could not be kept (" + kept.problem + "): " + kept.copyPath +
+            " holds the drawing as it was before them" + offered;
+  } else if (!kept.problem.empty()) {
+    line += "; the unsaved drawing was not kept: " + kept.problem;
+  } else {
     line += "; the unsaved drawing was not kept (no --state-dir)";
   }
   return line + "\n";

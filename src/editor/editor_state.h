@@ -8,6 +8,7 @@
 
 #include "editor/drawing_history.h"
 #include "editor/tool_state.h"
+#include "files/formats/drawing.h"
 #include "files/formats/image_array.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -98,6 +99,11 @@ struct Editor {
   // in the image window's top-left corner and rebuilds the tablet from it,
   // as a load placed at once would. Empty for a start with a blank drawing.
   ImageArray startImage;
+  // The drawing as it was last saved, loaded or cleared (SettleDrawing), and
+  // how many times it has been settled, so a watcher sees a settle that
+  // changed no field.
+  Drawing settled;
+  std::uint64_t settledCount = 0;
 };
 
 }  // namespace pm

@@ -9,6 +9,7 @@
 #include "editor/drawing_commands.h"
 #include "editor/main_menu.h"
 #include "editor/panels.h"
+#include "editor/settled_drawing.h"
 #include "editor/sprites.h"
 #include "editor/symmetry.h"
 #include "editor/tablet.h"
@@ -232,6 +233,8 @@ bool StartEditor(Editor& editor) {
   state.cropLeft = kNoCropStart;
   state.cropRight = kNoCropEnd;
   DrawStartScreen(editor);
+  // The start, with or without a picture, is what a close may lose nothing of.
+  SettleDrawing(editor);
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "editor/drawing_steps.h"
 #include "editor/panels.h"
+#include "editor/settled_drawing.h"
 #include "editor/tablet.h"
 #include "editor/work_area.h"
 #include "files/formats/line_input.h"
@@ -56,11 +57,13 @@ void ClearAllOrAsk(Editor& editor) {
     if (WaitForYesNo(editor.pc) == 'Y') {
       ClearDrawing(editor);
       editor.state.imageSaved = 1;
+      SettleDrawing(editor);
     }
     BlankMessageLine(screen);
   } else {
     ClearDrawing(editor);
     editor.state.imageSaved = 1;
+    SettleDrawing(editor);
   }
 }
 

@@ -30,6 +30,7 @@ class ForwardingHost : public Host {
   void Bell() override { inner_.Bell(); }
   void Flush(HostPort& pc) override { inner_.Flush(pc); }
   void WriteConsole(std::string_view text) override { inner_.WriteConsole(text); }
+  void ShowNotice(std::string_view text) override { inner_.ShowNotice(text); }
 
  private:
   Host& inner_;

@@ -82,6 +82,13 @@ class Host {
   // read or wait only.
   virtual void WakeBy(std::uint64_t deadlineMs) { static_cast<void>(deadlineMs); }
 
+  // A line for the person at the display that is no part of the PC's screen
+  // (a recovery copy that cannot be kept): a window draws it over the
+  // message line of the frame it shows, in the editor's own font, until the
+  // next keystroke, leaving the pages as they are. A host without a display
+  // may ignore it; the same line also goes to WriteConsole.
+  virtual void ShowNotice(std::string_view text) { static_cast<void>(text); }
+
   // The bell: a short tone, or a count.
   virtual void Bell() = 0;
 

@@ -4,6 +4,7 @@
 
 #include "editor/drawing_steps.h"
 #include "editor/panels.h"
+#include "editor/settled_drawing.h"
 #include "editor/tablet.h"
 #include "editor/work_area.h"
 #include "files/dialogs/file_failure.h"
@@ -127,6 +128,7 @@ void ReadImageFile(Editor& editor, const std::string& name) {
   } else {
     PositionImage(editor);
   }
+  SettleDrawing(editor);
 }
 
 void LoadImage(Editor& editor) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/panels.h"
+#include "editor/settled_drawing.h"
 #include "editor/work_area.h"
 #include "files/dialogs/file_failure.h"
 #include "files/dialogs/save_exit_menu.h"
@@ -138,9 +139,12 @@ void SaveImage(Editor& editor) {
     } else {
       BlankMessageLine(screen);
       ShowMessage(screen, "Save Complete");
+      // Saved before the pause, so a signal that ends the run during it
+      // finds the drawing saved.
+      editor.state.imageSaved = 1;
+      SettleDrawing(editor);
       editor.pc.Pause(1);
       BlankMessageLine(screen);
-      editor.state.imageSaved = 1;
     }
   }
   // The grid colour takes the box off the tablet again.

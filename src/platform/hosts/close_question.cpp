@@ -26,8 +26,10 @@ void DrawCell(Page& frame, int row, int column, std::uint8_t code) {
 
 }  // namespace
 
-void OverlayCloseQuestion(Page& frame) {
-  std::string line(kCloseQuestion);
+void OverlayCloseQuestion(Page& frame) { OverlayMessageLine(frame, kCloseQuestion); }
+
+void OverlayMessageLine(Page& frame, std::string_view text) {
+  std::string line(text);
   line.resize(kMessageLineWidth, ' ');
   for (int column = 1; column <= kMessageLineWidth; ++column) {
     DrawCell(frame, kMessageRow, column, static_cast<std::uint8_t>(line[static_cast<std::size_t>(column - 1)]));

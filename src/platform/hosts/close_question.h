@@ -16,8 +16,10 @@ namespace pm {
 constexpr std::string_view kCloseQuestion = "Your Image has NOT been saved, Continue with Close (Y/N)";
 
 // Paints the message line (row 23) of `frame` as the editor paints a
-// question there: the whole 60-column line blanked, then the question, in
-// text colour 7 on colour 0.
+// question there: the whole 60-column line blanked, then `text` (cut at 60
+// characters), in text colour 7 on colour 0.
+void OverlayMessageLine(Page& frame, std::string_view text);
+// The close question so.
 void OverlayCloseQuestion(Page& frame);
 // The page pixels OverlayCloseQuestion paints.
 PageRect CloseQuestionRect();

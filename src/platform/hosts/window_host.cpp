@@ -199,7 +199,7 @@ struct WindowHost::Impl {
     } else {
       TakeQueued(pc);
     }
-    bool delivered = input.FeedKeys(pc);
+    bool delivered = FeedKeys(pc);
     delivered = input.DeliverMouse(pc, kind) || delivered;
     PresentIfDue(pc);
     bell->Idle(Now());
@@ -210,7 +210,7 @@ struct WindowHost::Impl {
     if (++emptyReads < kEmptyReadsBeforeSleep) return;
     Sleep(pc, NextDeadlineMs(pc));
     emptyReads = 0;
-    input.FeedKeys(pc);
+    FeedKeys(pc);
     input.DeliverMouse(pc, kind);
     PresentIfDue(pc);
   }
@@ -219,6 +219,13 @@ struct WindowHost::Impl {
 
   SDL_Window* window;
   WindowClock clock;
+  // Keys into the PC's buffer; a notice stays until the user types one.
+  bool FeedKeys(HostPort& pc) {
+    const bool fed = input.FeedKeys(pc);
+    if (fed && presenter.NoticeShown()) presenter.ShowNotice({});
+    return fed;
+  }
+
   WindowPresenter presenter;
   WindowPointer pointer;
   InputQueue input{
@@ -307,6 +314,8 @@ void WindowHost::WakeBy(std::uint64_t deadlineMs) {
   impl_->wakeBy = impl_->wakeBy ? std::min(*impl_->wakeBy, deadlineMs) : deadlineMs;
 }
 
+void WindowHost::ShowNotice(std::string_view text) { impl_->presenter.ShowNotice(std::string(text)); }
+
 void WindowHost::Interrupt() {
   SDL_Event event{};
   event.type = impl_->interruptEvent;
@@ -318,7 +327,7 @@ void WindowHost::Wait(HostPort& pc, std::uint64_t deadlineMs) {
     impl_->Pump(pc);
     // Nobody samples the pointer during a pause: the driver gets it all.
     impl_->input.DeliverAllMouse(pc);
-    const bool keyPressed = impl_->input.FeedKeys(pc);
+    const bool keyPressed = impl_->FeedKeys(pc);
     impl_->PresentIfDue(pc);
     impl_->bell->Idle(impl_->Now());
     if (keyPressed || impl_->Now() >= deadlineMs) {

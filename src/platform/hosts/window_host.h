@@ -56,6 +56,7 @@ class WindowHost final : public Host {
   void WriteConsole(std::string_view text) override;
   // Honoured by the sleep of the next read or wait.
   void WakeBy(std::uint64_t deadlineMs) override;
+  void ShowNotice(std::string_view text) override;
 
   // Safe from any thread (not from a signal handler): wakes the host from
   // any sleep, the close question's included, and ends the run at once with

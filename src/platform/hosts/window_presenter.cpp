@@ -17,8 +17,8 @@ void WindowPresenter::ToggleFullScreen() {
 
 bool WindowPresenter::FrameOutdated(const HostPort& pc) const {
   const MouseDriver& mouse = pc.mouse();
-  if (surfaceStale_ || closeQuestionShown_ != closeQuestionInFrame_ || pc.screen().Version() != shownVersion_ ||
-      mouse.PointerShown() != shownPointer_) {
+  if (surfaceStale_ || closeQuestionShown_ != closeQuestionInFrame_ || notice_ != noticeInFrame_ ||
+      pc.screen().Version() != shownVersion_ || mouse.PointerShown() != shownPointer_) {
     return true;
   }
   return mouse.PointerShown() && (mouse.X() != shownPointerX_ || mouse.Y() != shownPointerY_);
@@ -76,7 +76,9 @@ void WindowPresenter::Compose(const HostPort& pc) {
       if (shownPointer_) changed_.push_back(OnPage(MousePointerRect(shownPointerX_, shownPointerY_)));
       if (pointer) changed_.push_back(OnPage(MousePointerRect(mouse.X(), mouse.Y())));
     }
-    if (closeQuestionShown_ != closeQuestionInFrame_) changed_.push_back(CloseQuestionRect());
+    if (closeQuestionShown_ != closeQuestionInFrame_ || notice_ != noticeInFrame_) {
+      changed_.push_back(CloseQuestionRect());
+    }
     changed_.erase(std::remove_if(changed_.begin(), changed_.end(),
                                   [](const PageRect& rect) { return rect.x1 > rect.x2 || rect.y1 > rect.y2; }),
                    changed_.end());
@@ -92,7 +94,11 @@ void WindowPresenter::Compose(const HostPort& pc) {
   // The arrow and the question go over the page wherever they are: where
   // nothing under them was composed anew they are what the window shows.
   OverlayMousePointer(mouse, next_);
-  if (closeQuestionShown_) OverlayCloseQuestion(next_);
+  if (closeQuestionShown_) {
+    OverlayCloseQuestion(next_);
+  } else if (!notice_.empty()) {
+    OverlayMessageLine(next_, notice_);
+  }
   differing_.clear();
   for (const PageRect& rect : changed_) AppendDifferingRects(shown_, next_, rect, differing_);
 }
@@ -104,6 +110,7 @@ void WindowPresenter::RecordShown(const HostPort& pc) {
   shownPointerX_ = pc.mouse().X();
   shownPointerY_ = pc.mouse().Y();
   closeQuestionInFrame_ = closeQuestionShown_;
+  noticeInFrame_ = notice_;
   for (const PageRect& rect : differing_) {
     for (int y = rect.y1; y <= rect.y2; ++y) {
       const std::size_t at = static_cast<std::size_t>(y) * kPageWidth + static_cast<std::size_t>(rect.x1);

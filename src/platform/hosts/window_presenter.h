@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host.h"
@@ -44,6 +46,10 @@ class WindowPresenter {
 
   // While shown, the close question is drawn over every frame.
   void ShowCloseQuestion(bool shown) { closeQuestionShown_ = shown; }
+  // A notice (Host::ShowNotice) over the message line, below the close
+  // question; empty for none.
+  void ShowNotice(std::string text) { notice_ = std::move(text); }
+  bool NoticeShown() const { return !notice_.empty(); }
 
   // Shows the frame now, whatever the refresh rate.
   void Present(const HostPort& pc);
@@ -79,6 +85,7 @@ class WindowPresenter {
   std::vector<PageRect> changed_, differing_;
   bool closeQuestionShown_ = false;
   bool closeQuestionInFrame_ = false;
+  std::string notice_, noticeInFrame_;
   bool fullScreen_ = false;
   bool surfaceStale_ = true;
   bool resendWhole_ = false;

@@ -1,0 +1,113 @@
+#include "app/recovery_writer.h"
+
+#include <utility>
+
+namespace pm {
+
+RecoveryWriter::RecoveryWriter(const RecoveryStore& store, std::chrono::milliseconds interval,
+                               std::optional<RecoveryDrawing> onDisk)
+    : store_(store), interval_(interval) {
+  outcome_.onDisk = onDisk;
+  handedOver_ = onDisk;
+  removalHandedOver_ = !onDisk;
+  thread_ = std::thread([this] { Run(); });
+}
+
+RecoveryWriter::~RecoveryWriter() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    hurry_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void RecoveryWriter::Keep(const RecoveryDrawing& drawing) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (handedOver_ == drawing) return;
+    handedOver_ = drawing;
+    removalHandedOver_ = false;
+    pending_ = drawing;
+    pendingRemove_ = false;
+  }
+  wake_.notify_all();
+}
+
+void RecoveryWriter::Remove() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (removalHandedOver_) return;
+    removalHandedOver_ = true;
+    handedOver_.reset();
+    pending_.reset();
+    pendingRemove_ = true;
+  }
+  wake_.notify_all();
+}
+
+RecoveryOutcome RecoveryWriter::Settle() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  hurry_ = true;
+  wake_.notify_all();
+  done_.wait(lock, [this] { return !busy_ && !pending_ && !pendingRemove_; });
+  hurry_ = false;
+  return outcome_;
+}
+
+bool RecoveryWriter::Idle() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return !busy_ && !pending_ && !pendingRemove_;
+}
+
+std::optional<std::string> RecoveryWriter::TakeNewFailure() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(untoldFailure_, std::nullopt);
+}
+
+void RecoveryWriter::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || pending_ || pendingRemove_; });
+    if (!pending_ && !pendingRemove_) return;  // stopping, nothing left
+    if (pending_ && !hurry_) {
+      // Written a moment ago: this one waits for the interval, and whatever
+      // is handed over meanwhile takes its place.
+      const auto due = lastWrite_ + interval_;
+      wake_.wait_until(lock, due, [this] { return hurry_ || !pending_; });
+      if (!pending_ && !pendingRemove_) continue;
+    }
+    busy_ = true;
+    if (pendingRemove_) {
+      pendingRemove_ = false;
+      lock.unlock();
+      store_.Remove();
+      lock.lock();
+      outcome_.onDisk.reset();
+      outcome_.error.clear();
+      failing_ = false;
+    } else {
+      const RecoveryDrawing drawing = *pending_;
+      pending_.reset();
+      lastWrite_ = std::chrono::steady_clock::now();
+      lock.unlock();
+      std::string error;
+      const bool written = store_.Write(drawing, error);
+      lock.lock();
+      if (written) {
+        outcome_.onDisk = drawing;
+        outcome_.error.clear();
+        failing_ = false;
+      } else {
+        outcome_.error = error;
+        if (!failing_) untoldFailure_ = error;
+        failing_ = true;
+      }
+    }
+    busy_ = false;
+    done_.notify_all();
+  }
+}
+
+}  // namespace pm
