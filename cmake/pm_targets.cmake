@@ -11,6 +11,12 @@
 #              [SYSTEM_HEADERS header...])
 #   pm_program(NAME SOURCES file... [DEPENDS project-library...]
 #              [SYSTEM_HEADERS header...])
+#   pm_record_target(library|program NAME [LEVEL n] SOURCES ... [DEPENDS ...]
+#                    [SYSTEM_HEADERS ...])
+#
+# pm_record_target only writes a target down, for one this build does not
+# make (the browser host outside emscripten): its files are held to the same
+# rules, and a library's LEVEL to the levels.
 #
 # LEVEL is the library's row in the table of src/README.md: a library links
 # only libraries of lower levels, so the libraries cannot form a cycle, and
@@ -70,6 +76,15 @@ function(pm_record_target kind name)
     endif()
   endforeach()
   set_property(GLOBAL APPEND_STRING PROPERTY PM_TARGET_RULES "${record}")
+  # A library only recorded (one this build does not make, as the browser
+  # host outside emscripten) is held to the levels all the same.
+  if(kind STREQUAL "library")
+    if(NOT arg_LEVEL MATCHES "^[0-9]+$")
+      message(FATAL_ERROR "${name} needs LEVEL and a whole number: its row in the table of src/README.md")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY PM_LIBRARIES ${name})
+    set_property(GLOBAL PROPERTY PM_LEVEL_${name} ${arg_LEVEL})
+  endif()
   set_property(GLOBAL PROPERTY PM_DEPENDS_${name} "${arg_DEPENDS}")
   set_property(GLOBAL PROPERTY PM_LIST_FILE_${name} "${CMAKE_CURRENT_LIST_FILE}")
 endfunction()
@@ -85,8 +100,6 @@ function(pm_library name)
   endif()
   pm_warnings(${name})
   add_dependencies(${name} pm_include_check)
-  set_property(GLOBAL APPEND PROPERTY PM_LIBRARIES ${name})
-  set_property(GLOBAL PROPERTY PM_LEVEL_${name} ${arg_LEVEL})
   pm_record_target(library ${name} LEVEL ${arg_LEVEL} SOURCES ${arg_SOURCES} DEPENDS ${arg_DEPENDS}
                    SYSTEM_HEADERS ${arg_SYSTEM_HEADERS})
 endfunction()
