@@ -66,13 +66,13 @@ void Screen::SetScreen(int mode, std::optional<int> activePage, std::optional<in
   NoteChange(kWholePage);
 }
 
-void Screen::NoteChange(const PageRect& drawn) {
-  PageRect& rect = changes_[version_ % kRememberedChanges];
-  rect = {std::max(drawn.x1, 0), std::max(drawn.y1, 0), std::min(drawn.x2, kPageWidth - 1),
-          std::min(drawn.y2, kPageHeight - 1)};
+void Screen::NoteChange(PageRect drawn) {
+  const int x1 = std::max(drawn.x1, 0), y1 = std::max(drawn.y1, 0);
+  const int x2 = std::min(drawn.x2, kPageWidth - 1), y2 = std::min(drawn.y2, kPageHeight - 1);
   // Drawn wholly outside: an empty rectangle at the corner, which nobody
-  // needs to paint.
-  if (rect.x1 > rect.x2 || rect.y1 > rect.y2) rect = {0, 0, -1, -1};
+  // needs to paint. The rectangle is stored once, not read back: this runs
+  // for every drawing.
+  changes_[version_ % kRememberedChanges] = x1 <= x2 && y1 <= y2 ? PageRect{x1, y1, x2, y2} : PageRect{0, 0, -1, -1};
   ++version_;
 }
 

@@ -138,12 +138,12 @@ class Screen {
  private:
   // Only drawing on the shown page changes the picture; drawing on the hidden
   // page must not cost the host a frame.
-  void Changed(const PageRect& drawn = kWholePage) {
+  void Changed(PageRect drawn = kWholePage) {
     if (mode_ != kGraphicsScreenMode || activePage_ == visualPage_) NoteChange(drawn);
   }
   // A new version, and where it may differ from the one before (cut to the
   // page; nothing when nothing of it is on the page).
-  void NoteChange(const PageRect& drawn);
+  void NoteChange(PageRect drawn);
   void RequireGraphics(const char* operation) const;
   void PlotClipped(Page& page, int x, int y, std::uint8_t colour);
   void DrawGlyph(int row, int column, std::uint8_t code);
