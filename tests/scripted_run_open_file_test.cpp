@@ -134,6 +134,8 @@ TEST(OpenFile, AFileThatCannotBeUsedIsOneLineAndNothingOpens) {
   const std::string dir = scratch.Path();
   test::PngSpec wide{41, 30, PNG_COLOR_TYPE_GRAY, 8, std::vector<std::uint8_t>(41 * 30, 0), {}, {}};
   test::WritePng(dir + "/wide.png", wide);
+  test::PngSpec photo{2, 1, PNG_COLOR_TYPE_RGB, 8, {0x12, 0x34, 0x56, 0, 0, 0}, {}, {}};
+  test::WritePng(dir + "/photo.png", photo);
   test::WriteWholeFile(dir + "/broken.png", "\x89PNG\r\n\x1A\n and then nothing");
   test::WriteWholeFile(dir + "/HERO.bas", "PRINT 1\r\n");
   test::WriteWholeFile(dir + "/empty.img", "");
@@ -147,22 +149,28 @@ TEST(OpenFile, AFileThatCannotBeUsedIsOneLineAndNothingOpens) {
       {"missing.img", "missing.img: cannot be read: No such file or directory"},
       {"wide.png", "wide.png: a picture of 41 x 30 pixels does not fit the 40 x 30 image window"},
       {"broken.png", "broken.png: not a PNG that can be read"},
+      {"photo.png",
+       "photo.png: the pixel at (0, 0) has the colour #123456, not an EGA colour (pixmason convert --nearest "
+       "photo.png OUT.png maps it)"},
       {"HERO.bas", "HERO.bas: not a program this program writes: expected a program written by pixmason"},
       {"empty.img", "empty.img: not a memory image"},
       {"long.img", "long.img: its header says 2004 data bytes, more than the 2002 a load holds"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    // The scripted run, and the window with no display at all: the file is
-    // refused before the display is even looked for.
+    // The scripted run, and the window with no display at all: the file's
+    // line comes before the display is even looked for.
     const test::ProcessRun headless =
         test::RunProcess({"--headless", "--script", "-", "--report", dir + "/report.txt", c.file}, "F10 F4", dir);
     const test::ProcessRun window = test::RunProcess(
         {c.file}, "", dir, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}});
+    // The window, which would show the file's line on its message line,
+    // says next that it has no display to open on.
     for (const test::ProcessRun* run : {&headless, &window}) {
       EXPECT_EQ(run->exitStatus, 4);
       EXPECT_EQ(run->standardError.find(std::string("pixmason: ") + c.message), 0u) << run->standardError;
-      EXPECT_EQ(std::count(run->standardError.begin(), run->standardError.end(), '\n'), 1) << run->standardError;
+      EXPECT_EQ(std::count(run->standardError.begin(), run->standardError.end(), '\n'), run == &headless ? 1 : 2)
+          << run->standardError;
     }
     EXPECT_TRUE(test::ReadWholeFile(dir + "/report.txt").empty()) << "the run went ahead";
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/panels.h"
 #include "editor/work_area.h"
 #include "support/key_script.h"
 #include "support/page_text.h"
@@ -193,7 +194,8 @@ class WindowTest : public testing::Test {
 
   // The same with `arguments` after the program's name, waiting for the
   // page `start`.
-  void StartEditor(const fs::path& directory, const std::vector<std::string>& arguments, const Page& start) {
+  void StartEditor(const fs::path& directory, const std::vector<std::string>& arguments, const Page& start,
+                   const Region& region = {}) {
     directory_ = directory;
     std::vector<std::string> environment = display_->Environment();
     environment.push_back(LeakCheckOff());
@@ -203,7 +205,7 @@ class WindowTest : public testing::Test {
     ASSERT_TRUE(test::PollUntil([&] { return (window_ = test::FindWindow(*display_, kTitle)) != 0; }, kSettle))
         << "no window titled \"" << kTitle << "\"";
     test::RunOn(*display_, "xdotool windowfocus --sync " + std::to_string(window_));
-    ASSERT_TRUE(WaitForPage(start)) << "the first frame: " << lastDifference_;
+    ASSERT_TRUE(WaitForPage(start, region)) << "the first frame: " << lastDifference_;
   }
 
   // The page the window shows now; false when it cannot be read. SDL may
@@ -444,6 +446,33 @@ TEST_F(WindowTest, AFileOnTheCommandLineStartsTheWindowWithIt) {
   test::ProcessRun convert = test::RunProcess({"convert", "sprite.png", "FROMPNG.img"}, "", directory.string());
   ASSERT_EQ(convert.exitStatus, 0) << convert.standardError;
   EXPECT_EQ(test::ReadWholeFile(directory / "BACK.img"), test::ReadWholeFile(directory / "FROMPNG.img"));
+}
+
+// Started from a file manager with a file it cannot use, the window opens
+// with the empty drawing and says why on its message line (the advice as a
+// command that works), until a key, which does nothing else; the run ends
+// with status 0.
+TEST_F(WindowTest, AFileThatCannotBeUsedIsToldOnTheMessageLine) {
+  const fs::path& directory = FreshDirectory("open_unusable");
+  test::PngSpec photo{2, 1, PNG_COLOR_TYPE_RGB, 8, {0x12, 0x34, 0x56, 0, 0, 0}, {}, {}};
+  test::WritePng((directory / "photo.png").string(), photo);
+  const Page start = ScriptedPage("", "start");
+  // Everything above the message line is the start screen's.
+  StartEditor(directory, {"photo.png"}, start, Region{0, 0, kPageWidth - 1, (kMessageRow - 1) * kCellHeight - 1});
+  const std::string message =
+      "photo.png: the pixel at (0, 0) has the colour #123456, not an EGA colour (pixmason convert --nearest "
+      "photo.png OUT.png maps it)";
+  Page page;
+  ASSERT_TRUE(ReadPage(page));
+  // The message line's 60 columns, then the row below it.
+  EXPECT_EQ(test::ReadCells(page, kMessageRow, 1, 60, 7), message.substr(0, 60));
+  EXPECT_EQ(test::ReadCells(page, kMessageRow + 1, 1, static_cast<int>(message.size()) - 60, 7), message.substr(60));
+  // Right is used up by the message: the crosshair stays where it is.
+  PressKeys({"Right"});
+  EXPECT_TRUE(WaitForPage(start)) << "the message did not go: " << lastDifference_;
+  PressKeys({"F10", "F4"});
+  ASSERT_TRUE(editor_.WaitForExit(kSettle)) << "the editor did not quit";
+  EXPECT_EQ(editor_.ExitStatus(), 0);
 }
 
 // A brisk drag, reports 6 page pixels apart at 125 a second, paints every

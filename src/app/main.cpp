@@ -35,18 +35,23 @@ int main(int argc, char** argv) {
   // FILE's directory, so a save of FILE's name replaces FILE itself and no
   // unrelated file of the directory the program was started in.
   if (!commandLine.openPath.empty()) commandLine.machine.directory = pm::DirectoryOfFile(commandLine.openPath);
-  // A file to start with is read before any window opens, so a file that
-  // cannot be used is one line on the terminal and no window at all.
+  // A file to start with is read before any window opens. One that cannot
+  // be used is one line on the terminal; the scripted run ends there, while
+  // the window, started from a file manager where no terminal shows, opens
+  // with the empty drawing and says why on its message line.
   pm::ImageArray startImage;
+  std::string startProblem;
   if (!commandLine.openPath.empty() &&
       (commandLine.mode == pm::RunMode::Window || commandLine.mode == pm::RunMode::Headless)) {
     std::string error;
     std::optional<pm::ImageArray> image = pm::ReadStartImage(commandLine.openPath, error);
     if (!image) {
-      std::cerr << error << "\n";
-      return pm::exit_status::kHostFailed;
+      std::cerr << "pixmason: " << error << "\n";
+      if (commandLine.mode == pm::RunMode::Headless) return pm::exit_status::kHostFailed;
+      startProblem = std::move(error);
+    } else {
+      startImage = std::move(*image);
     }
-    startImage = std::move(*image);
   }
   switch (commandLine.mode) {
     case pm::RunMode::Help:
@@ -64,7 +69,7 @@ int main(int argc, char** argv) {
       break;
   }
 #if PM_HAVE_WINDOW
-  const int status = pm::RunWindow(commandLine, startImage);
+  const int status = pm::RunWindow(commandLine, startImage, startProblem);
   // The window is closed and the drawing kept: the signal's own end now.
   pm::EndBySignalIfReceived();
   return status;

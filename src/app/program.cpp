@@ -59,10 +59,33 @@ std::optional<RecoveryDrawing> OfferKeptDrawings(Editor& editor, RecoveryStore* 
   return std::nullopt;
 }
 
+// The message line's 60 columns and the whole row below it, which the start
+// screen leaves empty, for a longer message; what passes them is cut off.
+struct MessageRow {
+  int row;
+  std::size_t width;
+};
+constexpr MessageRow kStartMessageRows[] = {{kMessageRow, kMessageLineWidth}, {kMessageRow + 1, kTextColumns}};
+
+void ShowStartMessage(Machine& pc, const std::string& message) {
+  if (message.empty()) return;
+  Screen& screen = pc.screen();
+  std::size_t at = 0;
+  for (const MessageRow& line : kStartMessageRows) {
+    if (at >= message.size()) break;
+    // Without a line end: one after the last column would scroll the page.
+    PrintAt(screen, line.row, 1, message.substr(at, line.width), false);
+    at += line.width;
+  }
+  while (pc.PollKey().empty()) {
+  }
+  for (const MessageRow& line : kStartMessageRows) PrintAt(screen, line.row, 1, std::string(line.width, ' '), false);
+}
+
 }  // namespace
 
 ProgramRun::ProgramRun(Host& host, const MachineOptions& options, const ProgramOptions& program)
-    : keeper(host), machine(keeper, options), editor(machine) {
+    : startMessage(program.startMessage), keeper(host), machine(keeper, options), editor(machine) {
   machine.SetUnsavedChangesQuery([this] { return HasUnsettledChanges(editor); });
   keeper.WatchSignals(program.watchSignals);
   keeper.SetWriteInterval(program.realTime ? RecoveryKeeper::kWriteInterval : std::chrono::milliseconds(0));
@@ -87,6 +110,7 @@ ProgramResult ProgramRun::Run(SubScreens& subScreens, const MainLoopObserver& on
   try {
     if (StartEditor(editor)) {
       const std::optional<RecoveryDrawing> adopted = OfferKeptDrawings(editor, keeper.Store());
+      ShowStartMessage(editor.pc, startMessage);
       // Only now, so a copy waiting to be offered is never replaced or
       // removed before the user was asked.
       keeper.Follow(editor, adopted);

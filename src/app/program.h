@@ -58,6 +58,10 @@ struct ProgramOptions {
   // copy are spaced out (RecoveryKeeper::kWriteInterval); the scripted run
   // writes as fast as its disk allows.
   bool realTime = false;
+  // Why the file the editor was started with cannot be used: shown on the
+  // message line once the start screen is drawn (after the offer of a kept
+  // drawing), until a key, which does nothing else.
+  std::string startMessage = {};
 };
 
 struct ProgramRun {
@@ -76,6 +80,7 @@ struct ProgramRun {
   ProgramResult Run(SubScreens& subScreens, const MainLoopObserver& onMainLoopPass = {});
   // Between the program and `host`; declared first, since the machine is
   // driven through it.
+  std::string startMessage;
   RecoveryKeeper keeper;
   Machine machine;
   Editor editor;

@@ -10,14 +10,22 @@ std::optional<ImageArray> ReadStartImage(const std::string& path, std::string& e
   // It goes into imageBuffer as a load's would, and is held to the same size.
   const Result<Picture> read = ReadPictureFile(path, false, kLoadLimits.dataBytes);
   if (!read) {
-    error = "pixmason: " + read.Error().detail;
+    error = read.Error().detail;
+    // The converter's advice for colours outside the EGA's, as the command
+    // that would work: pixmason FILE itself maps no colours.
+    // Short enough for the window's message rows.
+    constexpr std::string_view kNearest = ", which is not one of the 16 EGA colours (--nearest maps it to the nearest)";
+    if (const std::size_t at = error.find(kNearest); at != std::string::npos) {
+      error.replace(at, kNearest.size(),
+                    ", not an EGA colour (pixmason convert --nearest " + path + " OUT.png maps it)");
+    }
     return std::nullopt;
   }
   const Picture& picture = *read;
   if (!FitsDrawing(picture.width, picture.height)) {
-    error = "pixmason: " + path + ": a picture of " + std::to_string(picture.width) + " x " +
-            std::to_string(picture.height) + " pixels does not fit the " + std::to_string(kDrawingWidth) + " x " +
-            std::to_string(kDrawingHeight) + " image window";
+    error = path + ": a picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+            " pixels does not fit the " + std::to_string(kDrawingWidth) + " x " + std::to_string(kDrawingHeight) +
+            " image window";
     return std::nullopt;
   }
   return PackImage(picture.width, picture.height, picture.colours);

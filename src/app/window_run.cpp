@@ -58,7 +58,7 @@ class SignalWaker {
 
 }  // namespace
 
-int RunWindow(const CommandLine& commandLine, const ImageArray& startImage) {
+int RunWindow(const CommandLine& commandLine, const ImageArray& startImage, const std::string& startProblem) {
   std::string error;
   std::unique_ptr<WindowHost> host = WindowHost::Open(WindowOptions{commandLine.scale}, error);
   if (!host) {
@@ -74,6 +74,7 @@ int RunWindow(const CommandLine& commandLine, const ImageArray& startImage) {
   options.stateDirectory = commandLine.stateDirectory.empty() ? DefaultStateDirectory() : commandLine.stateDirectory;
   options.watchSignals = true;
   options.realTime = true;
+  options.startMessage = startProblem;
   ProgramRun program(*host, commandLine.machine, options);
   program.editor.startImage = startImage;
   ProgramResult result;
