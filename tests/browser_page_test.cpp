@@ -16,10 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/kit_commands.h"
 #include "app/scripted_session.h"
 #include "platform/ega_palette.h"
 #include "platform/mouse_pointer.h"
+#include "support/png_files.h"
 #include "support/scratch_directory.h"
+#include "support/whole_file.h"
 
 namespace pm::test {
 namespace {
@@ -133,6 +136,86 @@ TEST(BrowserPagePointerLock, ALockEndedByTheBrowserIsAnEsc) {
   ASSERT_TRUE(page.WaitFor("!pixmason.pointerLocked()"));
   ASSERT_TRUE(page.WaitIdle());
   EXPECT_EQ(FrameDifference(page.CanvasPixels(), expected), "");
+}
+
+// What `pixmason convert FROM TO` makes, in this process.
+int Convert(const std::string& from, const std::string& to) {
+  const std::string_view words[] = {from, to};
+  return RunConvertCommand(words);
+}
+
+std::string Base64Decoded(const std::string& text) {
+  static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    const std::size_t value = kDigits.find(c);
+    if (value == std::string::npos) continue;
+    bits = (bits << 6) | static_cast<std::uint32_t>(value);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out += static_cast<char>((bits >> count) & 0xFF);
+    }
+  }
+  return out;
+}
+
+// A PNG put into the page's directory comes in as the memory image the
+// converter makes of it, through the browser's own decoding and the same
+// EGA colour check as `convert` (a picture with another colour stays out);
+// a memory image goes out as the converter's indexed PNG, through the
+// browser's own compression.
+TEST(BrowserPageFiles, APngComesInAsAMemoryImageAndGoesOutAsAnIndexedPng) {
+  ScratchDirectory scratch("browser_png");
+  // True colour, so the browser's decoder, not an index, names each colour.
+  PngSpec hero;
+  hero.width = 5;
+  hero.height = 3;
+  hero.colourType = PNG_COLOR_TYPE_RGB;
+  const int colours[] = {0, 1, 2, 4, 12, 14, 15, 9, 10, 7, 8, 3, 5, 6, 11};
+  for (const int colour : colours) {
+    const png_color rgb = PngColour(kStandardEgaColours[colour]);
+    hero.samples.insert(hero.samples.end(), {rgb.red, rgb.green, rgb.blue});
+  }
+  PngSpec odd = hero;
+  odd.samples[0] = 0x12;  // (0, 0) is no EGA colour
+  WritePng(scratch.File("HERO.png"), hero);
+  WritePng(scratch.File("ODD.png"), odd);
+  ASSERT_EQ(Convert(scratch.File("HERO.png"), scratch.File("HERO.img")), 0);
+  ASSERT_EQ(Convert(scratch.File("HERO.img"), scratch.File("expected.png")), 0);
+
+  StaticServer server(*WebSiteFolder());
+  BrowserPage page(scratch.File("chromium"), PageUrl(server));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(page.WaitIdle());
+  page.Upload({scratch.File("HERO.png"), scratch.File("ODD.png")});
+  ASSERT_TRUE(page.WaitFor("document.getElementById('console').textContent.includes('ODD.png')"));
+  EXPECT_EQ(page.Evaluate("pixmason.files().join(' ')"), "HERO.img");
+  EXPECT_EQ(Base64Decoded(page.Evaluate("pixmason.file('HERO.img')")), ReadWholeFile(scratch.File("HERO.img")));
+
+  const std::string downloads = scratch.File("downloads");
+  std::filesystem::create_directories(downloads);
+  page.AllowDownloads(downloads);
+  page.Evaluate("[...document.querySelectorAll('#file-list button')].find(b => b.textContent === 'as PNG').click()");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!std::filesystem::exists(downloads + "/HERO.png") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(std::filesystem::exists(downloads + "/HERO.png")) << "no PNG was downloaded";
+  const IndexedPng got = ReadIndexedPng(downloads + "/HERO.png");
+  const IndexedPng expected = ReadIndexedPng(scratch.File("expected.png"));
+  EXPECT_EQ(got.width, expected.width);
+  EXPECT_EQ(got.height, expected.height);
+  EXPECT_EQ(got.indices, expected.indices);
+  ASSERT_EQ(got.palette.size(), expected.palette.size());
+  for (std::size_t i = 0; i < got.palette.size(); ++i) {
+    EXPECT_TRUE(got.palette[i].red == expected.palette[i].red && got.palette[i].green == expected.palette[i].green &&
+                got.palette[i].blue == expected.palette[i].blue)
+        << "palette entry " << i;
+  }
+  EXPECT_EQ(got.trnsAlpha, expected.trnsAlpha);
 }
 
 // A save lives in the browser's storage, and so does the recovery copy of

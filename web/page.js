@@ -10,10 +10,13 @@
   const kRoot = '/pixmason';
   const kFiles = kRoot + '/files';
   const kState = kRoot + '/state';
+  // PNG files on their way in or out, beside the directory, not in it.
+  const kTransit = kRoot + '/transit';
   const kTabKey = 'pixmason-tab';
   // PageEvent in src/platform/hosts/browser_host.cpp.
-  const kKey = 1, kPosition = 2, kMotion = 3, kButton = 4, kLockLost = 5;
+  const kKey = 1, kPosition = 2, kMotion = 3, kButton = 4, kLockLost = 5, kFileRequest = 6;
   const kKeyOffset = 32, kCodeOffset = 64, kTextBytes = 32;
+  const kFromOffset = 96, kToOffset = 352, kPathBytes = 256;
   // The browser ends a pointer lock on Esc; an Esc key event that comes
   // with it within this long is the same press.
   const kLockEscapeMs = 250;
@@ -40,6 +43,8 @@
   let dirty = false;
   let syncing = false;
   let started = false;
+  // What each file request waits for, in the order they were made.
+  const fileRequests = [];
 
   function push(event) {
     events.push(event);
@@ -65,6 +70,8 @@
       heapF64[(pointer + 24) >> 3] = event.y || 0;
       Module.stringToUTF8(event.key || '', pointer + kKeyOffset, kTextBytes);
       Module.stringToUTF8(event.code || '', pointer + kCodeOffset, kTextBytes);
+      Module.stringToUTF8(event.from || '', pointer + kFromOffset, kPathBytes);
+      Module.stringToUTF8(event.to || '', pointer + kToOffset, kPathBytes);
       return 1;
     },
     waitForEvent(timeoutMs) {
@@ -110,10 +117,15 @@
       consoleText.textContent += text;
       console.log(text.replace(/\n$/, ''));
     },
+    fileRequestDone(done) {
+      const finish = fileRequests.shift();
+      if (finish) finish(!!done);
+    },
     ended() {
       ended = true;
       unsaved = false;
       status.textContent = 'The editor has ended. Reload the page to start it again.';
+      while (fileRequests.length) fileRequests.shift()(false);
       markDirty();
     },
   };
@@ -262,6 +274,38 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
 
+  // The program makes `to` from `from` (the kit's converter, with its EGA
+  // colour check), at its next input read.
+  function convert(from, to) {
+    if (ended) return Promise.resolve(false);
+    return new Promise((resolve) => {
+      fileRequests.push(resolve);
+      push({kind: kFileRequest, from, to});
+    });
+  }
+
+  function removeQuietly(path) {
+    try {
+      Module.FS.unlink(path);
+    } catch (error) {
+      // Nothing was left there.
+    }
+  }
+
+  // A memory image goes out as the PNG the converter makes of it.
+  async function downloadAsPng(name) {
+    const png = kTransit + '/' + name.replace(/\.img$/i, '.png');
+    if (await convert(kFiles + '/' + name, png)) {
+      const bytes = Module.FS.readFile(png);
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
+      link.download = png.slice(kTransit.length + 1);
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    }
+    removeQuietly(png);
+  }
+
   function listFiles() {
     fileList.replaceChildren();
     for (const name of fileNames()) {
@@ -270,6 +314,12 @@
       get.textContent = 'Download ' + name;
       get.addEventListener('click', () => download(name));
       item.append(get);
+      if (/\.img$/i.test(name)) {
+        const asPng = document.createElement('button');
+        asPng.textContent = 'as PNG';
+        asPng.addEventListener('click', () => downloadAsPng(name));
+        item.append(' ', asPng);
+      }
       fileList.append(item);
     }
   }
@@ -286,7 +336,17 @@
         continue;
       }
       const bytes = new Uint8Array(await file.arrayBuffer());
-      Module.FS.writeFile(kFiles + '/' + file.name, bytes);
+      if (!/\.png$/i.test(file.name)) {
+        Module.FS.writeFile(kFiles + '/' + file.name, bytes);
+        continue;
+      }
+      // A PNG comes in as the memory image the converter makes of it, so
+      // the editor's Load lists it.
+      const png = kTransit + '/' + file.name;
+      Module.FS.writeFile(png, bytes);
+      const image = file.name.replace(/\.png$/i, '.img');
+      if (await convert(png, kFiles + '/' + image)) page.console('pixmason: ' + file.name + ' is in the directory as ' + image + '\n');
+      removeQuietly(png);
     }
     upload.value = '';
     markDirty();
@@ -341,6 +401,7 @@
     }));
     makeDirectory(kFiles);
     makeDirectory(kState);
+    makeDirectory(kTransit);
     const tab = await chooseTab();
     sessionStorage.setItem(kTabKey, tab);
     FS.chdir(kFiles);
@@ -372,6 +433,8 @@
     pointerLocked: () => document.pointerLockElement === canvas,
     pointerLockWanted: () => lockWanted,
     files: () => fileNames(),
+    // A file of the directory, in base64.
+    file: (name) => btoa(String.fromCharCode.apply(null, Module.FS.readFile(kFiles + '/' + name))),
     // The canvas's pixels, red, green, blue and alpha, in base64.
     pixels: () => {
       const data = context.getImageData(0, 0, kPageWidth, kPageHeight).data;

@@ -527,6 +527,20 @@ std::vector<std::uint8_t> BrowserPage::CanvasPixels() {
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
+void BrowserPage::Upload(const std::vector<std::string>& paths) {
+  const auto root = Field(Call("DOM.getDocument", "{\"depth\":0}"), "nodeId");
+  ASSERT_TRUE(root);
+  const auto input = Field(Call("DOM.querySelector", "{\"nodeId\":" + *root + ",\"selector\":\"#upload\"}"), "nodeId");
+  ASSERT_TRUE(input);
+  std::string files;
+  for (const std::string& path : paths) files += (files.empty() ? "" : ",") + Quoted(path);
+  Call("DOM.setFileInputFiles", "{\"nodeId\":" + *input + ",\"files\":[" + files + "]}");
+}
+
+void BrowserPage::AllowDownloads(const std::string& folder) {
+  Call("Browser.setDownloadBehavior", "{\"behavior\":\"allow\",\"downloadPath\":" + Quoted(folder) + "}", false);
+}
+
 std::string BrowserPage::Screenshot() {
   return Base64Decode(Field(Call("Page.captureScreenshot", "{}"), "data").value_or(""));
 }

@@ -81,6 +81,11 @@ class BrowserPage {
   // "leave"; whether one came.
   bool Reload();
 
+  // Files chosen in the page's file input (#upload), as a user picks them.
+  void Upload(const std::vector<std::string>& paths);
+  // Downloads go into `folder` without asking.
+  void AllowDownloads(const std::string& folder);
+
   // Chromium's own process and every process it started.
   std::vector<pid_t> Processes() const;
 

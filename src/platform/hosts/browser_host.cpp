@@ -20,7 +20,15 @@ namespace {
 
 // One event of the page, as the page's script hands it over: what kind, and
 // what goes with it. The script writes the fields at these offsets.
-enum class PageEventKind : int { None = 0, Key = 1, Position = 2, Motion = 3, Button = 4, LockLost = 5 };
+enum class PageEventKind : int {
+  None = 0,
+  Key = 1,
+  Position = 2,
+  Motion = 3,
+  Button = 4,
+  LockLost = 5,
+  FileRequest = 6
+};
 struct PageEvent {
   int kind = 0;
   int button = 0;  // 0 left, 1 right
@@ -29,8 +37,11 @@ struct PageEvent {
   double x = 0, y = 0;  // page pixels: a position, or the motion of a locked pointer
   char key[32] = {};
   char code[32] = {};
+  char from[256] = {};  // a file request's two paths
+  char to[256] = {};
 };
-static_assert(offsetof(PageEvent, x) == 16 && offsetof(PageEvent, key) == 32 && offsetof(PageEvent, code) == 64);
+static_assert(offsetof(PageEvent, x) == 16 && offsetof(PageEvent, key) == 32 && offsetof(PageEvent, code) == 64 &&
+              offsetof(PageEvent, from) == 96 && offsetof(PageEvent, to) == 352);
 
 constexpr std::uint64_t kFrameIntervalMs = 1000 / 60;
 // A wait with no deadline at all.
@@ -52,6 +63,7 @@ EM_JS(void, PageSetPointerLock, (int locked), { Module.pmPage.setPointerLock(loc
 EM_JS(void, PageSetResting, (int resting), { Module.pmPage.setResting(resting); });
 EM_JS(void, PageBell, (), { Module.pmPage.bell(); });
 EM_JS(void, PageEnded, (), { Module.pmPage.ended(); });
+EM_JS(void, PageFileRequestDone, (int done), { Module.pmPage.fileRequestDone(done); });
 EM_JS(void, PageConsole, (const char* text, int length), { Module.pmPage.console(UTF8ToString(text, length)); });
 // clang-format on
 
@@ -155,6 +167,9 @@ struct BrowserHost::Impl {
         input.QueueReport(report, pc);
         break;
       }
+      case PageEventKind::FileRequest:
+        PageFileRequestDone(fileRequest && fileRequest(event.from, event.to) ? 1 : 0);
+        break;
       case PageEventKind::None:
         break;
     }
@@ -231,12 +246,15 @@ struct BrowserHost::Impl {
   double virtualX = 0, virtualY = 0;
   int emptyReads = 0;
   std::optional<std::uint64_t> wakeBy;
+  FileRequest fileRequest;
 };
 
 BrowserHost::BrowserHost() : impl_(std::make_unique<Impl>()) {}
 // The program has ended: the page says so, and asks nothing when the tab
 // is closed.
 BrowserHost::~BrowserHost() { PageEnded(); }
+
+void BrowserHost::OnFileRequest(FileRequest handler) { impl_->fileRequest = std::move(handler); }
 
 void BrowserHost::ReadInput(HostPort& pc) {
   impl_->Read(pc, ReadKind::Any);

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/host.h"
@@ -47,6 +49,14 @@ class BrowserHost final : public Host {
   // The page's console (the browser's developer tools) and its message area
   // beside the canvas.
   void WriteConsole(std::string_view text) override;
+
+  // The page's buttons ask for a file of the directory to be made from
+  // another (a PNG put into the directory becomes a memory image; a memory
+  // image to download becomes a PNG): `from` and `to` are paths. The program
+  // answers through this, at the input read that finds the request, and
+  // the page is told whether it worked. The host knows nothing of files.
+  using FileRequest = std::function<bool(const std::string& from, const std::string& to)>;
+  void OnFileRequest(FileRequest handler);
 
   struct Impl;
 
