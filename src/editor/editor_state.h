@@ -10,6 +10,7 @@
 #include "editor/tool_state.h"
 #include "files/formats/drawing.h"
 #include "files/formats/image_array.h"
+#include "files/formats/sheet.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
@@ -87,6 +88,12 @@ struct Editor {
   // The steps of the drawing that undo and redo walk; every screen that
   // changes the drawing records into it.
   DrawingHistory history;
+  // The frames of the sprite. Frame currentFrame is the drawing on the
+  // screen (the image window and the tablet), and its place in the sheet is
+  // only brought up to date by StoreCurrentFrame (editor/sheet_frames.h);
+  // the others live here alone.
+  Sheet sheet;
+  int currentFrame = 0;
   // The mark, the mirror drawing and the clipboard of the editing tools.
   DrawingTools tools;
   Sprites sprites;
