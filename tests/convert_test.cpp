@@ -335,6 +335,42 @@ TEST(Convert, MaskedImageFileGetsItsMaskBesideIt) {
   EXPECT_TRUE(std::filesystem::exists(dir + "/HEROES12M.img"));
 }
 
+// The mask's name is nobody's choice: a file of that name is replaced only
+// with --force, never when it is the input itself (same file, even by
+// another name), and both names written are said.
+TEST(Convert, AMaskReplacesNoFileItWasNotToldTo) {
+  test::ScratchDirectory scratch("convert_mask_safety");
+  const std::string dir = scratch.Path();
+  test::PngSpec spec{2, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 255}, {}, {}};
+  test::WritePng(dir + "/hero.png", spec);
+  ASSERT_EQ(Pixmason({"convert", "hero.png", "HEROM.img"}, dir).exitStatus, 0);
+  const std::string input = test::ReadWholeFile(dir + "/HEROM.img");
+  std::filesystem::create_hard_link(dir + "/HEROM.img", dir + "/LINKED.img");
+  test::WriteWholeFile(dir + "/OTHERM.img", "someone's file");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* said;  // on standard error
+  } refused[] = {
+      {{"convert", "HEROM.img", "HERO.img", "--mask"}, "HEROM.img: is the input; its mask would be written over it"},
+      {{"convert", "HEROM.img", "HERO.img", "--mask", "--force"}, "is the input"},
+      {{"convert", "LINKED.img", "HERO.img", "--mask", "--force"}, "is the input"},
+      {{"convert", "hero.png", "OTHER.img", "--mask"}, "OTHERM.img: exists; give --force to replace it with the mask"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const test::ProcessRun run = Pixmason(c.arguments, dir);
+    EXPECT_EQ(run.exitStatus, 4);
+    EXPECT_NE(run.standardError.find(c.said), std::string::npos) << run.standardError;
+    EXPECT_EQ(test::ReadWholeFile(dir + "/HEROM.img"), input);
+    EXPECT_EQ(test::ReadWholeFile(dir + "/OTHERM.img"), "someone's file");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/HERO.img")) << "the output was written without its mask";
+  }
+  const test::ProcessRun forced = Pixmason({"convert", "hero.png", "OTHER.img", "--mask", "--force"}, dir);
+  EXPECT_EQ(forced.exitStatus, 0) << forced.standardError;
+  EXPECT_EQ(forced.standardOutput, "pixmason convert: wrote OTHER.img and its mask OTHERM.img\n");
+  EXPECT_NE(test::ReadWholeFile(dir + "/OTHERM.img"), "someone's file");
+}
+
 TEST(Convert, FramesGoIntoOneImageFileOneAfterAnother) {
   test::ScratchDirectory scratch("convert_frames_img");
   const std::string dir = scratch.Path();
@@ -388,10 +424,12 @@ TEST(Convert, ProgramsItWritesComeBackAsTheirPictures) {
     }
     std::vector<std::string> direct = {"convert", "sheet.png", "DIRECT.img"};
     direct.insert(direct.end(), imageOptions.begin(), imageOptions.end());
+    // The mask of the case before is in the way.
+    direct.push_back("--force");
     ASSERT_EQ(Pixmason(direct, dir).exitStatus, 0);
     const bool masked = std::find(options.begin(), options.end(), "--mask") != options.end();
     // --mask alone: the program's mask says which pixels are transparent.
-    std::vector<std::string> back = {"convert", "SHEET.BAS", "BACK.img"};
+    std::vector<std::string> back = {"convert", "SHEET.BAS", "BACK.img", "--force"};
     if (masked) back.push_back("--mask");
     const auto frames = std::find(options.begin(), options.end(), "--frames");
     if (frames != options.end()) back.insert(back.end(), {"--frames", *(frames + 1)});

@@ -68,6 +68,10 @@ constexpr OptionSpec kConvertOptions[] = {
              "to bottom, all in one array (.img or .bas output)",
      .example = "pixmason convert walk.png WALK.bas --frames 16,16 --mask",
      .forms = kConvertForm},
+    {.name = "--force",
+     .help = "a .img output's mask may replace a file of the mask's name",
+     .example = "pixmason convert hero.png HERO.img --mask --force",
+     .forms = kConvertForm},
     {.name = "--help", .help = "this text"},
 };
 
@@ -100,6 +104,8 @@ std::optional<std::string> ApplyConvertOption(const OptionSpec& option, std::opt
   const std::string_view value = given.value_or("");
   if (name == "--nearest") {
     request.nearest = true;
+  } else if (name == "--force") {
+    request.force = true;
   } else if (name == "--mask") {
     request.maskColour = 0;
     if (given) {
@@ -202,6 +208,12 @@ int RunConvertCommand(std::span<const std::string_view> arguments) {
   if (failure) {
     std::cerr << "pixmason convert: " << failure->detail << "\n";
     return exit_status::kHostFailed;
+  }
+  // A file nobody named was written beside the output: both are said.
+  const ConvertRequest& request = parse.request;
+  if (request.maskColour && PictureFormatOf(request.output) == PictureFormat::MemoryImage) {
+    std::cout << "pixmason convert: wrote " << request.output << " and its mask " << MaskImagePath(request.output)
+              << "\n";
   }
   return exit_status::kOk;
 }

@@ -1,5 +1,7 @@
 #include "files/convert/convert.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -198,8 +200,21 @@ FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warn
     const Result<std::string> image = EncodeSavedImage(sheet.sprites);
     if (!image) return BadFile(request.output, image.Error());
     std::vector<std::pair<std::string, std::string>> files = {{request.output, *image}};
-    // The mask is as many words as the image.
-    if (request.maskColour) files.push_back({MaskImagePath(request.output), *EncodeSavedImage(sheet.masks)});
+    // The mask is as many words as the image. Its name was given by nobody,
+    // so it replaces no file unless told to, and never the input.
+    if (request.maskColour) {
+      const std::string mask = MaskImagePath(request.output);
+      struct stat maskStatus {
+      }, inputStatus{};
+      if (stat(mask.c_str(), &maskStatus) == 0) {
+        if (stat(request.input.c_str(), &inputStatus) == 0 && maskStatus.st_dev == inputStatus.st_dev &&
+            maskStatus.st_ino == inputStatus.st_ino) {
+          return BadFile(mask, "is the input; its mask would be written over it");
+        }
+        if (!request.force) return BadFile(mask, "exists; give --force to replace it with the mask");
+      }
+      files.push_back({mask, *EncodeSavedImage(sheet.masks)});
+    }
     if (auto failure = WriteAll(files)) return failure;
     if (request.maskColour) {
       const std::string mask = SplitPath(MaskImagePath(request.output)).second;

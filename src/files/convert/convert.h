@@ -42,6 +42,8 @@ struct ConvertRequest {
   std::optional<int> maskColour;
   bool maskColourGiven = false;
   std::optional<FrameSize> frames;  // --frames W,H (a .img or .bas output)
+  // --force: a .img output's mask may replace a file of the mask's name.
+  bool force = false;
 };
 
 constexpr int kLargestConvertScale = 16;
