@@ -475,6 +475,39 @@ TEST_F(WindowTest, AFileThatCannotBeUsedIsToldOnTheMessageLine) {
   EXPECT_EQ(editor_.ExitStatus(), 0);
 }
 
+// With a drawing kept from a past run as well, the offer comes first and the
+// file's line after the answer.
+TEST_F(WindowTest, TheRecoveryOfferComesBeforeTheFilesLine) {
+  const fs::path& directory = FreshDirectory("open_unusable_offer");
+  const fs::path state = directory / "state";
+  fs::create_directory(state);
+  // A scripted run that ends with the drawing unsaved leaves its copy.
+  const test::BinaryRun left =
+      test::RunPixmason("F2 Down Esc Space", "--state-dir " + state.string(), directory.string());
+  ASSERT_EQ(left.exitStatus, 0);
+  test::WriteWholeFile(directory / "HERO.bas", "10 PRINT 1\r\n");
+  const std::string offer = "An unsaved Image was kept from a past run, Restore it (Y/N)";
+  const std::string line = "HERO.bas: not a program this program writes: expected a prog";
+  StartEditor(directory, {"--state-dir", state.string(), "HERO.bas"}, ScriptedPage("", "start"),
+              Region{0, 0, kPageWidth - 1, (kMessageRow - 1) * kCellHeight - 1});
+  auto rowShows = [&](const std::string& text) {
+    return test::PollUntil(
+        [&] {
+          Page page;
+          return ReadPage(page) && test::ReadCells(page, kMessageRow, 1, static_cast<int>(text.size()), 7) == text;
+        },
+        kSettle);
+  };
+  ASSERT_TRUE(rowShows(offer)) << "no offer first";
+  PressKeys({"\"N\""});
+  ASSERT_TRUE(rowShows(line)) << "no file's line after the offer";
+  PressKeys({"Esc"});
+  EXPECT_TRUE(WaitForPage(ScriptedPage("", "start"))) << lastDifference_;
+  PressKeys({"F10", "F4"});
+  ASSERT_TRUE(editor_.WaitForExit(kSettle));
+  EXPECT_EQ(editor_.ExitStatus(), 0);
+}
+
 // A brisk drag, reports 6 page pixels apart at 125 a second, paints every
 // cell the pointer crosses: each report is a sample of the painting loop.
 TEST_F(WindowTest, AFastDragPaintsEveryCellItCrosses) {
