@@ -39,6 +39,7 @@
   let lockLostAt = -Infinity;
   let escapeAt = -Infinity;
   let audio = null;
+  let audioQuiet = null;
   let firstFrameMs = null;
   let dirty = false;
   let syncing = false;
@@ -103,7 +104,11 @@
       }
     },
     bell() {
+      // The audio device runs only for the tone: a context left running
+      // keeps the browser's audio thread busy for nothing.
+      if (!audio && window.AudioContext) audio = new AudioContext();
       if (!audio) return;
+      audio.resume();
       const oscillator = audio.createOscillator();
       const gain = audio.createGain();
       oscillator.type = 'square';
@@ -112,6 +117,8 @@
       oscillator.connect(gain).connect(audio.destination);
       oscillator.start();
       oscillator.stop(audio.currentTime + 0.2);
+      clearTimeout(audioQuiet);
+      audioQuiet = setTimeout(() => audio.suspend(), 400);
     },
     console(text) {
       consoleText.textContent += text;
@@ -157,8 +164,6 @@
     // The keys are the editor's: F1 to F12, Ctrl with a letter, Tab and
     // Backspace do nothing of the browser's own here.
     event.preventDefault();
-    if (!audio && window.AudioContext) audio = new AudioContext();
-    if (audio && audio.state === 'suspended') audio.resume();
     if (event.key === 'Escape') {
       escapeAt = performance.now();
       if (escapeAt - lockLostAt <= kLockEscapeMs) return;

@@ -34,9 +34,10 @@ int main(int argc, char** argv) {
     return pm::RunConvertCommand(words) == pm::exit_status::kOk;
   });
   // The clock is real time, so the recovery copy is written at most every
-  // quarter of a second while the drawing changes.
+  // quarter of a second while the drawing changes; the page has no threads,
+  // so it is written in the program's own input reads.
   pm::ProgramRun program(host, parse.commandLine.machine,
-                         {.stateDirectory = parse.commandLine.stateDirectory, .realTime = true});
+                         {.stateDirectory = parse.commandLine.stateDirectory, .realTime = true, .threads = false});
   const pm::ProgramResult result = program.Run();
   host.WriteConsole(pm::EndingMessage(result));
   return pm::ExitStatusOf(result.exit);

@@ -89,6 +89,8 @@ ProgramRun::ProgramRun(Host& host, const MachineOptions& options, const ProgramO
   machine.SetUnsavedChangesQuery([this] { return HasUnsettledChanges(editor); });
   keeper.WatchSignals(program.watchSignals);
   keeper.SetWriteInterval(program.realTime ? RecoveryKeeper::kWriteInterval : std::chrono::milliseconds(0));
+  keeper.SetWriterThreading(program.threads ? RecoveryWriter::Threading::OwnThread
+                                            : RecoveryWriter::Threading::CallersThread);
   if (!program.stateDirectory.empty()) {
     keeper.SetStore(RecoveryStore(program.stateDirectory, machine.currentDirectory().Path()));
   }

@@ -58,6 +58,9 @@ struct ProgramOptions {
   // copy are spaced out (RecoveryKeeper::kWriteInterval); the scripted run
   // writes as fast as its disk allows.
   bool realTime = false;
+  // Whether the program may start threads of its own (the recovery copy's
+  // writer); the web page runs on the browser's one thread.
+  bool threads = true;
   // Why the file the editor was started with cannot be used: shown on the
   // message line once the start screen is drawn (after the offer of a kept
   // drawing), until a key, which does nothing else.

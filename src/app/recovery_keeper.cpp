@@ -41,7 +41,7 @@ void RecoveryKeeper::Follow(const Editor& editor, std::optional<RecoveryDrawing>
     TellFailure(store_->Problem());
     return;
   }
-  writer_ = std::make_unique<RecoveryWriter>(*store_, writeInterval_, onDisk);
+  writer_ = std::make_unique<RecoveryWriter>(*store_, writeInterval_, onDisk, writerThreading_);
 }
 
 void RecoveryKeeper::BeforeRead() {

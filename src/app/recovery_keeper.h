@@ -81,6 +81,9 @@ class RecoveryKeeper final : public ForwardingHost {
   // How often a sleeping host looks for the writer's news while it works.
   static constexpr std::uint64_t kFailureLookIntervalMs = 100;
   void SetWriteInterval(std::chrono::milliseconds interval) { writeInterval_ = interval; }
+  // Where the program has no threads, the writer works in the keeper's own
+  // calls (RecoveryWriter::Threading).
+  void SetWriterThreading(RecoveryWriter::Threading threading) { writerThreading_ = threading; }
 
  private:
   void BeforeRead();
@@ -92,6 +95,7 @@ class RecoveryKeeper final : public ForwardingHost {
   const Editor* editor_ = nullptr;
   bool watchSignals_ = false;
   std::chrono::milliseconds writeInterval_ = kWriteInterval;
+  RecoveryWriter::Threading writerThreading_ = RecoveryWriter::Threading::OwnThread;
   bool toldFailure_ = false;
   // What the last look saw: the screen's version and the fields the copy
   // depends on.

@@ -5,15 +5,19 @@
 namespace pm {
 
 RecoveryWriter::RecoveryWriter(const RecoveryStore& store, std::chrono::milliseconds interval,
-                               std::optional<RecoveryDrawing> onDisk)
+                               std::optional<RecoveryDrawing> onDisk, Threading threading)
     : store_(store), interval_(interval) {
   outcome_.onDisk = onDisk;
   handedOver_ = onDisk;
   removalHandedOver_ = !onDisk;
-  thread_ = std::thread([this] { Run(); });
+  if (threading == Threading::OwnThread) thread_ = std::thread([this] { Run(); });
 }
 
 RecoveryWriter::~RecoveryWriter() {
+  if (!thread_.joinable()) {
+    Settle();
+    return;
+  }
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -49,6 +53,11 @@ void RecoveryWriter::Remove() {
 
 RecoveryOutcome RecoveryWriter::Settle() {
   std::unique_lock<std::mutex> lock(mutex_);
+  if (!thread_.joinable()) {
+    while (WorkOnce(lock, true)) {
+    }
+    return outcome_;
+  }
   hurry_ = true;
   wake_.notify_all();
   done_.wait(lock, [this] { return !busy_ && !pending_ && !pendingRemove_; });
@@ -57,7 +66,8 @@ RecoveryOutcome RecoveryWriter::Settle() {
 }
 
 bool RecoveryWriter::Idle() {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!thread_.joinable()) WorkOnce(lock, false);
   return !busy_ && !pending_ && !pendingRemove_;
 }
 
@@ -78,36 +88,43 @@ void RecoveryWriter::Run() {
       wake_.wait_until(lock, due, [this] { return hurry_ || !pending_; });
       if (!pending_ && !pendingRemove_) continue;
     }
-    busy_ = true;
-    if (pendingRemove_) {
-      pendingRemove_ = false;
-      lock.unlock();
-      store_.Remove();
-      lock.lock();
-      outcome_.onDisk.reset();
+    WorkOnce(lock, true);
+    done_.notify_all();
+  }
+}
+
+bool RecoveryWriter::WorkOnce(std::unique_lock<std::mutex>& lock, bool hurry) {
+  if (!pending_ && !pendingRemove_) return false;
+  if (!pendingRemove_ && !hurry && std::chrono::steady_clock::now() < lastWrite_ + interval_) return false;
+  busy_ = true;
+  if (pendingRemove_) {
+    pendingRemove_ = false;
+    lock.unlock();
+    store_.Remove();
+    lock.lock();
+    outcome_.onDisk.reset();
+    outcome_.error.clear();
+    failing_ = false;
+  } else {
+    const RecoveryDrawing drawing = *pending_;
+    pending_.reset();
+    lastWrite_ = std::chrono::steady_clock::now();
+    lock.unlock();
+    std::string error;
+    const bool written = store_.Write(drawing, error);
+    lock.lock();
+    if (written) {
+      outcome_.onDisk = drawing;
       outcome_.error.clear();
       failing_ = false;
     } else {
-      const RecoveryDrawing drawing = *pending_;
-      pending_.reset();
-      lastWrite_ = std::chrono::steady_clock::now();
-      lock.unlock();
-      std::string error;
-      const bool written = store_.Write(drawing, error);
-      lock.lock();
-      if (written) {
-        outcome_.onDisk = drawing;
-        outcome_.error.clear();
-        failing_ = false;
-      } else {
-        outcome_.error = error;
-        if (!failing_) untoldFailure_ = error;
-        failing_ = true;
-      }
+      outcome_.error = error;
+      if (!failing_) untoldFailure_ = error;
+      failing_ = true;
     }
-    busy_ = false;
-    done_.notify_all();
   }
+  busy_ = false;
+  return true;
 }
 
 }  // namespace pm

@@ -6,6 +6,12 @@
 // waits until the interval has passed since it began, so a stroke that
 // changes the drawing at every report costs the disk a write every interval
 // at most; a kill loses at most the interval's work plus one write.
+//
+// Where the program has no threads (the web page, which runs on the
+// browser's one thread), the writer does the same work in its caller's
+// calls instead: Idle writes what is due, Settle and the end write what
+// waits at once. The keeper calls Idle at every input read, and a host
+// wakes for it while work waits, so the interval holds there too.
 #pragma once
 
 #include <chrono>
@@ -30,10 +36,11 @@ struct RecoveryOutcome {
 
 class RecoveryWriter {
  public:
+  enum class Threading { OwnThread, CallersThread };
   // `store` must be claimed and outlive the writer. `onDisk` is what the
   // copy already holds (a copy adopted at start-up), or nothing.
   RecoveryWriter(const RecoveryStore& store, std::chrono::milliseconds interval,
-                 std::optional<RecoveryDrawing> onDisk = std::nullopt);
+                 std::optional<RecoveryDrawing> onDisk = std::nullopt, Threading threading = Threading::OwnThread);
   // Finishes what was handed over, then ends the thread.
   ~RecoveryWriter();
   RecoveryWriter(const RecoveryWriter&) = delete;
@@ -47,7 +54,8 @@ class RecoveryWriter {
   // Waits until everything handed over is done (at once, whatever the
   // interval), and says what the disk holds.
   RecoveryOutcome Settle();
-  // Nothing handed over waits or is being written.
+  // Nothing handed over waits or is being written. On the caller's thread,
+  // what is due is written first.
   bool Idle();
   // A failure not yet told, once for each run of failures: the first write
   // that fails after one that succeeded.
@@ -55,6 +63,9 @@ class RecoveryWriter {
 
  private:
   void Run();
+  // One piece of waiting work, if it is due (or `hurry`); the lock is held
+  // and let go around the disk. False when nothing was done.
+  bool WorkOnce(std::unique_lock<std::mutex>& lock, bool hurry);
 
   const RecoveryStore& store_;
   const std::chrono::milliseconds interval_;
