@@ -10,7 +10,7 @@ packages=(g++ cmake make pkg-config dpkg-dev python3 libsdl2-dev libpng-dev zlib
 # measures it (Chromium). Any number may be given together.
 for need in "$@"; do
   case "$need" in
-    --test) packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang clang-tidy libclang-rt-14-dev xvfb xdotool libx11-6 python3 python3-pcbasic strace git file
+    --test) packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang clang-tidy libclang-rt-14-dev xvfb xdotool libx11-6 python3 python3-pcbasic strace acl git file
     lintian desktop-file-utils groff-base man-db shared-mime-info libglib2.0-bin) ;;
     # What the measurement scripts need: the peer that
     # scripts/measure-window.sh --peers measures beside the window, and the

@@ -7,10 +7,12 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +26,7 @@
 #include "platform/fatal_error.h"
 #include "support/pixmason_process.h"
 #include "support/scratch_directory.h"
+#include "support/tiny_disk.h"
 #include "support/whole_file.h"
 
 namespace pm::test {
@@ -181,6 +184,44 @@ SaveRun RunSave(const ScratchDirectory& scratch, const std::string& script, std:
   options.environmentChanges = environmentChanges;
   run.process = RunProcess(options);
   return run;
+}
+
+// A save keeps what protects the old file: its ACL (a named user's access,
+// and a mask that is not the group's bits) and its user.* attributes, on a
+// real tmpfs with setfacl's own ACL; the mode comes with them unchanged.
+TEST(SaveSafetyExecutable, AReplacedFileKeepsItsAclAndAttributes) {
+  if (access("/usr/bin/setfacl", X_OK) != 0) GTEST_SKIP() << "setfacl is not installed (Debian package acl)";
+  ScratchDirectory scratch("save_acl");
+  TinyDisk disk(scratch.Path(), "size=256k");
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs could be mounted here: " << disk.WhyNot();
+  const std::string work = disk.Path() + "/work", cat = work + "/CAT.img";
+  fs::create_directories(work);
+  WriteWholeFile(cat, kEarlier);
+  ASSERT_EQ(std::system(("setfacl -m u:nobody:rw,g::r,m::rw " + cat).c_str()), 0);
+  ASSERT_EQ(setxattr(cat.c_str(), "user.origin", "drawn by hand", 13, 0), 0) << std::strerror(errno);
+  const auto attribute = [](const std::string& path, const char* name) {
+    std::string value(512, '\0');
+    const ssize_t length = getxattr(path.c_str(), name, value.data(), value.size());
+    value.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
+    return value;
+  };
+  const std::string acl = attribute(cat, "system.posix_acl_access");
+  ASSERT_FALSE(acl.empty());
+  struct stat before {};
+  ASSERT_EQ(stat(cat.c_str(), &before), 0);
+
+  ProcessOptions options;
+  options.arguments = {"--headless", "--script", "-"};
+  options.standardInput = SaveScript("A");
+  options.directory = work;
+  const ProcessRun run = RunProcess(options);
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  ASSERT_NE(ReadWholeFile(cat), kEarlier) << "the file was not saved over";
+  struct stat after {};
+  ASSERT_EQ(stat(cat.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode) << "the group bits show the ACL's mask, rw-, as before";
+  EXPECT_EQ(attribute(cat, "system.posix_acl_access"), acl) << "the named user's access";
+  EXPECT_EQ(attribute(cat, "user.origin"), "drawn by hand");
 }
 
 TEST(SaveSafetyExecutable, AWriteProtectedFileIsRefusedForAnOrdinaryUser) {

@@ -5,12 +5,14 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/fatal_error.h"
@@ -28,11 +30,36 @@ FileError ErrorFromErrno(int errnoValue, FileAccess access, const std::string& w
   return FileErrorFromErrno(errnoValue, access, what + " " + fileName + ": " + std::strerror(errnoValue));
 }
 
-mode_t PlainCreateMode() {
-  // umask can only be read by setting it; it is put straight back.
-  const mode_t mask = umask(0);
-  umask(mask);
-  return kPlainCreateMode & ~mask;
+// The old file's ACL and user.* extended attributes go to the new one, so
+// what protects or describes the file stays with its name. Called after the
+// mode is set, since setting the mode rewrites the ACL's mask. A file system
+// that keeps none (ENOTSUP) is no failure.
+FileResult KeepAttributes(int directoryFd, const std::string& fileName, int fd, const std::string& tempName) {
+  // The directory may be open for paths only: its entry is reached through
+  // the descriptor's name in /proc, without following a link at the end.
+  const std::string path = "/proc/self/fd/" + std::to_string(directoryFd) + "/" + fileName;
+  std::string names(256, '\0');
+  ssize_t size = 0;
+  while ((size = llistxattr(path.c_str(), names.data(), names.size())) < 0 && errno == ERANGE) {
+    names.resize(names.size() * 2);
+  }
+  if (size <= 0) return std::nullopt;
+  names.resize(static_cast<std::size_t>(size));
+  for (std::size_t start = 0; start < names.size();) {
+    const std::string name = names.c_str() + start;
+    start += name.size() + 1;
+    if (!name.starts_with("user.") && name != "system.posix_acl_access") continue;
+    std::string value(256, '\0');
+    ssize_t length = 0;
+    while ((length = lgetxattr(path.c_str(), name.c_str(), value.data(), value.size())) < 0 && errno == ERANGE) {
+      value.resize(value.size() * 2);
+    }
+    if (length < 0) continue;
+    if (fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(length), 0) != 0 && errno != ENOTSUP) {
+      return ErrorFromErrno(errno, FileAccess::Write, "set " + name + " of", tempName);
+    }
+  }
+  return std::nullopt;
 }
 
 FileResult WriteAll(int fd, std::string_view bytes, const std::string& tempName) {
@@ -86,12 +113,13 @@ long TemporaryOwner(std::string_view name, std::string_view fileName) {
 }
 
 // Opens a new temporary beside `fileName`, private until it is finished.
-int CreateTemporary(int directoryFd, const std::string& fileName, std::string& tempName) {
+int CreateTemporary(int directoryFd, const std::string& fileName, std::string& tempName, mode_t createMode) {
   static std::atomic<unsigned long> serial{0};
   for (;;) {
     tempName = "." + fileName + std::string(kTemporaryMark) + std::to_string(getpid()) + "-" +
                std::to_string(serial.fetch_add(1));
-    const int fd = openat(directoryFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        openat(directoryFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, createMode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
 }
@@ -197,7 +225,12 @@ FileResult StagedFile::Stage(const WorkingDirectory& directory, const std::strin
   const int directoryFd = directory.Fd();
   if (directoryFd < 0) return ErrorFromErrno(directory.OpenError(), FileAccess::Write, "open", directory.Path());
 
-  mode_t mode = newFile == NewFile::Private ? kPrivateMode : PlainCreateMode();
+  // A new file is created with its mode, and the umask (or the directory's
+  // default ACL) applies as to any create; nothing changes the process's
+  // umask, which other threads share. A file that replaces one is private
+  // until it has the old one's mode, owner, ACL and attributes.
+  mode_t createMode = newFile == NewFile::Private ? kPrivateMode : kPlainCreateMode;
+  std::optional<mode_t> mode;
   struct stat old {};
   const bool exists = fstatat(directoryFd, fileName.c_str(), &old, 0) == 0;
   if (exists) {
@@ -208,12 +241,15 @@ FileResult StagedFile::Stage(const WorkingDirectory& directory, const std::strin
     if (faccessat(directoryFd, fileName.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
       return ErrorFromErrno(errno, FileAccess::Write, "write", fileName);
     }
-    if (S_ISREG(old.st_mode)) mode = old.st_mode & kPermissionBits;
+    if (S_ISREG(old.st_mode)) {
+      mode = old.st_mode & kPermissionBits;
+      createMode = kPrivateMode;
+    }
   }
   RemoveStaleTemporaries(directory, fileName);
 
   std::string tempName;
-  const int fd = CreateTemporary(directoryFd, fileName, tempName);
+  const int fd = CreateTemporary(directoryFd, fileName, tempName, createMode);
   if (fd < 0) return ErrorFromErrno(errno, FileAccess::Write, "create a temporary file for", fileName);
   staged.directoryFd_ = directoryFd;
   staged.fileName_ = fileName;
@@ -221,9 +257,10 @@ FileResult StagedFile::Stage(const WorkingDirectory& directory, const std::strin
 
   FileResult result = WriteAll(fd, bytes, tempName);
   if (!result && exists && S_ISREG(old.st_mode)) KeepOwner(fd, old);
-  // The temporary was made private (0600); the saved file should not be. The
-  // mode is set after the owner, since a change of owner clears set-id bits.
-  if (!result && fchmod(fd, mode) != 0) result = ErrorFromErrno(errno, FileAccess::Write, "chmod", tempName);
+  // The mode is set after the owner, since a change of owner clears set-id
+  // bits, and the ACL after the mode.
+  if (!result && mode && fchmod(fd, *mode) != 0) result = ErrorFromErrno(errno, FileAccess::Write, "chmod", tempName);
+  if (!result && mode) result = KeepAttributes(directoryFd, fileName, fd, tempName);
   // Only bytes that have reached the disk may replace the old file.
   if (!result && fsync(fd) != 0) result = ErrorFromErrno(errno, FileAccess::Write, "fsync", tempName);
   if (close(fd) != 0 && !result) result = ErrorFromErrno(errno, FileAccess::Write, "close", tempName);

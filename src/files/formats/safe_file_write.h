@@ -63,8 +63,10 @@ class StagedFile {
   // denied": its mode or an ACL forbid it, checked as the effective user),
   // before anything is written. Removes stale temporaries of the same name,
   // then writes and fsyncs `bytes`. The new file will have the mode of the
-  // file it replaces, and its owner and group where the process may set
-  // them; a new file gets 0666 less the umask, as a plain create would.
+  // file it replaces, its ACL and user.* extended attributes (where the file
+  // system keeps them), and its owner and group where the process may set
+  // them; a new file gets 0666 less the umask (or the directory's default
+  // ACL), as a plain create would, without the umask ever being changed.
   // A `Private` new file gets 0600 instead, for what only its owner may read.
   enum class NewFile { Plain, Private };
   static FileResult Stage(const WorkingDirectory& directory, const std::string& fileName, std::string_view bytes,
