@@ -324,5 +324,128 @@ TEST_F(FailedSave, CurrentDirectoryRemoved) {
   ExpectNothingLost(SaveMemoryImage(gone, "KEEP.img", CapturedBuffer(1, 1), 16), kPathNotFound);
 }
 
+// ---- Sheets ----
+
+SpriteSheet SheetOf(int width, int height, int count) {
+  SpriteSheet sheet;
+  sheet.frameWidth = width;
+  sheet.frameHeight = height;
+  sheet.frameCount = count;
+  sheet.frameElements = ImageArrayElements(width, height);
+  for (int k = 0; k < count; ++k) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i + 3 * k) % 16);
+    sheet.frameStarts.push_back(static_cast<int>(sheet.sprites.size()));
+    const ImageArray frame = PackImage(width, height, pixels);
+    sheet.sprites.insert(sheet.sprites.end(), frame.begin(), frame.end());
+  }
+  return sheet;
+}
+
+Result<std::optional<SpriteSheet>> DecodeSheet(const std::string& file) {
+  return DecodeSheetImage(file, kLoadSheetLimits);
+}
+
+TEST(SheetImage, SmallestSheetBytes) {
+  // Two frames of 1 x 1, colours 0 and 3: 8 words of array, 8 of zeros, the
+  // mark at the start of the zeros.
+  const std::string file = *EncodeSheetImage(SheetOf(1, 1, 2));
+  const std::string expected = std::string("\xFD\x3C\x1F\x00\x00\x20\x00", 7) +
+                               std::string("\x01\x00\x01\x00\x00\x00\x00\x00", 8) +
+                               std::string("\x01\x00\x01\x00\x80\x80\x00\x00", 8) + "PMSHEET\x1A" +
+                               std::string("\x02\x00\x00\x00\x00\x00\x00\x00", 8);
+  EXPECT_EQ(file, expected);
+}
+
+TEST(SheetImage, SheetsLoadBackIdentical) {
+  const struct {
+    int width, height, count;
+  } cases[] = {{1, 1, 2}, {9, 9, 3}, {40, 30, 2}, {40, 30, 54}, {17, 5, 11}};
+  for (const auto& c : cases) {
+    const SpriteSheet sheet = SheetOf(c.width, c.height, c.count);
+    const Result<std::string> file = EncodeSheetImage(sheet);
+    ASSERT_TRUE(file) << c.count << " frames of " << c.width << " x " << c.height;
+    // The array's bytes are what convert --frames writes, twice the array long.
+    EXPECT_EQ(file->size(), 7 + sheet.sprites.size() * 4);
+    EXPECT_EQ(file->substr(0, 7 + sheet.sprites.size() * 2),
+              EncodeSavedImage(sheet.sprites)->substr(0, 7 + sheet.sprites.size() * 2));
+    const Result<std::optional<SpriteSheet>> back = DecodeSheet(*file);
+    ASSERT_TRUE(back && back->has_value()) << c.count << " frames of " << c.width << " x " << c.height;
+    const SpriteSheet& read = **back;
+    EXPECT_EQ(read.sprites, sheet.sprites);
+    EXPECT_EQ(read.frameStarts, sheet.frameStarts);
+    EXPECT_EQ(read.frameCount, c.count);
+    EXPECT_EQ(read.frameWidth, c.width);
+    EXPECT_EQ(read.frameHeight, c.height);
+    EXPECT_EQ(read.frameElements, sheet.frameElements);
+    EXPECT_TRUE(read.masks.empty());
+  }
+  // 55 full frames pass the length word.
+  EXPECT_FALSE(EncodeSheetImage(SheetOf(40, 30, 55)));
+  EXPECT_EQ(kLoadSheetLimits.maxFrames, 54);
+}
+
+TEST(SheetImage, UnmarkedImagesAreNoSheet) {
+  const SpriteSheet two = SheetOf(9, 9, 2);
+  // A save of one image, the converter's unmarked sheet, and a user's BSAVE
+  // of two equal images: all stay one image.
+  SpriteSheet equal = SheetOf(9, 9, 1);
+  equal.sprites.insert(equal.sprites.end(), equal.sprites.begin(), equal.sprites.end());
+  const std::string files[] = {*EncodeSavedImage(SheetOf(40, 30, 1).sprites), *EncodeSavedImage(two.sprites),
+                               *EncodeSavedImage(equal.sprites), *EncodeMemoryImage(equal.sprites, 2 * 76),
+                               std::string("\xFD\x00\x00", 3)};
+  for (const std::string& file : files) {
+    const Result<std::optional<SpriteSheet>> read = DecodeSheet(file);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->has_value()) << file.size() << " bytes";
+  }
+}
+
+TEST(SheetImage, MarkedFilesThatDisagreeWithTheMarkAreRefused) {
+  const std::string good = *EncodeSheetImage(SheetOf(9, 9, 3));
+  const std::size_t mark = 7 + 3 * 38 * 2;
+  const std::size_t count = mark + 8;
+  std::string oneFrame = good;
+  oneFrame[count] = 1;
+  std::string fourFrames = good;
+  fourFrames[count] = 4;
+  std::string otherSize = good;
+  otherSize[7 + 38 * 2] = 8;  // frame 1 is 8 wide
+  const struct {
+    const char* name;
+    std::string file;
+    SheetImageLimits limits;
+  } cases[] = {
+      {"a count of one", oneFrame, kLoadSheetLimits},
+      {"a count past the array", fourFrames, kLoadSheetLimits},
+      {"frames of two sizes", otherSize, kLoadSheetLimits},
+      {"more frames than the reader takes", good, {kLoadSheetLimits.frame, 2}},
+      {"frames larger than the reader takes", good, {{kLargestMemoryImageLength, 8, 8}, 54}},
+  };
+  for (const auto& c : cases) {
+    const Result<std::optional<SpriteSheet>> read = DecodeSheetImage(c.file, c.limits);
+    ASSERT_FALSE(read) << c.name;
+    EXPECT_EQ(read.Error().message, "Bad file mode") << c.name;
+  }
+}
+
+TEST(SheetImage, LoadSheetImageReadsTheWholeFile) {
+  test::ScratchDirectory scratch("sheet_image_load");
+  const WorkingDirectory& directory = scratch.Directory();
+  const SpriteSheet sheet = SheetOf(40, 30, 54);
+  WriteWholeFile(fs::path(scratch.Path()) / "WALK.img", *EncodeSheetImage(sheet));
+  WriteWholeFile(fs::path(scratch.Path()) / "ONE.img", *EncodeSavedImage(SheetOf(40, 30, 1).sprites));
+  const Result<std::optional<SpriteSheet>> walk = LoadSheetImage(directory, "WALK.img", kLoadSheetLimits);
+  ASSERT_TRUE(walk && walk->has_value());
+  EXPECT_EQ((*walk)->sprites, sheet.sprites);
+  const Result<std::optional<SpriteSheet>> one = LoadSheetImage(directory, "ONE.img", kLoadSheetLimits);
+  ASSERT_TRUE(one);
+  EXPECT_FALSE(one->has_value());
+  const Result<std::optional<SpriteSheet>> missing = LoadSheetImage(directory, "NONE.img", kLoadSheetLimits);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.Error().message, "File not found");
+  EXPECT_TRUE(missing.Error().detail.starts_with("NONE.img: "));
+}
+
 }  // namespace
 }  // namespace pm

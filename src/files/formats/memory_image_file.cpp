@@ -106,6 +106,63 @@ FileResult CheckImageFits(std::span<const std::int16_t> image, int dataBytes, in
   return std::nullopt;
 }
 
+Result<std::string> EncodeSheetImage(const SpriteSheet& sheet) {
+  if (sheet.frameCount < 2) return BadFile("a sheet of " + std::to_string(sheet.frameCount) + " frames");
+  Result<std::string> bytes = EncodeSavedImage(sheet.sprites);
+  if (!bytes) return bytes;
+  // The zeros begin right after the array, which is 2N of the 4N bytes.
+  const std::size_t at = kMemoryImageHeaderBytes + sheet.sprites.size() * 2;
+  bytes->replace(at, kSheetMark.size(), kSheetMark);
+  (*bytes)[at + kSheetMark.size()] = static_cast<char>(ByteOfWord(static_cast<std::uint16_t>(sheet.frameCount), 0));
+  (*bytes)[at + kSheetMark.size() + 1] =
+      static_cast<char>(ByteOfWord(static_cast<std::uint16_t>(sheet.frameCount), 1));
+  return bytes;
+}
+
+Result<std::optional<SpriteSheet>> DecodeSheetImage(std::string_view file, const SheetImageLimits& limits) {
+  if (file.size() < static_cast<std::size_t>(kMemoryImageHeaderBytes)) return std::optional<SpriteSheet>();
+  const int length = WordOfBytes(FileByte(file, kLengthOffset), FileByte(file, kLengthOffset + 1));
+  // The mark sits in the second half of the data, right after the array.
+  if (length % 4 != 0 || file.size() < static_cast<std::size_t>(kMemoryImageHeaderBytes + length)) {
+    return std::optional<SpriteSheet>();
+  }
+  const std::size_t arrayBytes = static_cast<std::size_t>(length) / 2;
+  const std::string_view tail = file.substr(kMemoryImageHeaderBytes + arrayBytes, arrayBytes);
+  if (tail.size() < static_cast<std::size_t>(kSheetMarkBytes) || !tail.starts_with(kSheetMark)) {
+    return std::optional<SpriteSheet>();
+  }
+  const int count = WordOfBytes(FileByte(tail, kSheetMark.size()), FileByte(tail, kSheetMark.size() + 1));
+  Result<ImageArray> data = DecodeMemoryImage(file, limits.frame.dataBytes);
+  if (!data) return data.Error();
+  if (FileResult refused = CheckImageFits(*data, length, limits.frame.width, limits.frame.height)) return *refused;
+  SpriteSheet sheet;
+  sheet.frameWidth = ImageWidth(*data);
+  sheet.frameHeight = ImageHeight(*data);
+  sheet.frameElements = ImageArrayElements(sheet.frameWidth, sheet.frameHeight);
+  sheet.frameCount = count;
+  const std::string frames = std::to_string(count) + " frames of " + Size(sheet.frameWidth, sheet.frameHeight);
+  if (count < 2 || count > limits.maxFrames) {
+    return BadFile("a sheet of " + std::to_string(count) + " frames; a sheet holds 2 to " +
+                   std::to_string(limits.maxFrames));
+  }
+  if (static_cast<std::size_t>(count) * static_cast<std::size_t>(sheet.frameElements) * 2 != arrayBytes) {
+    return BadFile("a sheet of " + frames + " takes " + std::to_string(count * sheet.frameElements * 2) +
+                   " bytes, its array holds " + std::to_string(arrayBytes));
+  }
+  for (int k = 0; k < count; ++k) {
+    const int start = k * sheet.frameElements;
+    const std::size_t first = static_cast<std::size_t>(start);
+    if ((*data)[first] != (*data)[0] || (*data)[first + 1] != (*data)[1]) {
+      return BadFile("frame " + std::to_string(k) + " of a sheet of " + frames + " is " +
+                     Size(static_cast<std::uint16_t>((*data)[first]), static_cast<std::uint16_t>((*data)[first + 1])));
+    }
+    sheet.frameStarts.push_back(start);
+  }
+  data->resize(arrayBytes / 2);
+  sheet.sprites = std::move(*data);
+  return std::optional<SpriteSheet>(std::move(sheet));
+}
+
 FileResult SaveMemoryImage(const WorkingDirectory& directory, const std::string& fileName,
                            std::span<const std::int16_t> buffer, int length) {
   const Result<std::string> bytes = EncodeMemoryImage(buffer, length);
@@ -125,6 +182,17 @@ FileResult LoadMemoryImage(const WorkingDirectory& directory, const std::string&
   dataBytes = WordOfBytes(FileByte(*file, kLengthOffset), FileByte(*file, kLengthOffset + 1));
   for (int i = 0; i < dataBytes; ++i) SetImageByte(buffer, i, ImageByte(*data, i));
   return std::nullopt;
+}
+
+Result<std::optional<SpriteSheet>> LoadSheetImage(const WorkingDirectory& directory, const std::string& fileName,
+                                                  const SheetImageLimits& limits) {
+  if (FileResult bad = CheckFileName(fileName)) return *bad;
+  const Result<std::string> file =
+      ReadFileStart(directory, fileName, kMemoryImageHeaderBytes + kLargestMemoryImageLength);
+  if (!file) return Named(fileName, file.Error());
+  Result<std::optional<SpriteSheet>> sheet = DecodeSheetImage(*file, limits);
+  if (!sheet) return Named(fileName, sheet.Error());
+  return sheet;
 }
 
 FileResult LoadMemoryImage(const WorkingDirectory& directory, const std::string& fileName,

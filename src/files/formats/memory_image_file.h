@@ -15,6 +15,7 @@
 
 #include "files/formats/drawing.h"
 #include "files/formats/image_array.h"
+#include "files/formats/sprite_sheet.h"
 #include "platform/file_error.h"
 #include "platform/working_directory.h"
 
@@ -67,6 +68,47 @@ Result<ImageArray> DecodeMemoryImage(std::string_view file, const MemoryImageLim
 FileResult CheckImageFits(std::span<const std::int16_t> image, int dataBytes, int maxWidth = kDrawingWidth,
                           int maxHeight = kDrawingHeight);
 
+// ---- Sheets of frames ----
+//
+// A sheet is saved as one array, its frames one after another (the layout
+// of SpriteSheet, which convert --frames writes too), and as many zero words
+// again, like any saved image. The first bytes of those zeros carry a mark
+// no other memory image has: kSheetMark, then the frame count (a word).
+// A save of one image writes only zeros there, and BLOAD and every loader
+// stop at the array, so a marked sheet is still a plain memory image to
+// them; the mark says only that the frames after the first belong to it.
+
+inline constexpr std::string_view kSheetMark = "PMSHEET\x1A";
+// The mark and its frame count: two frames of 1 x 1, the smallest sheet,
+// leave 16 bytes of zeros for it.
+inline constexpr int kSheetMarkBytes = static_cast<int>(kSheetMark.size()) + 2;
+
+// The memory image of `sheet` (two frames or more): its sprites, then the
+// zeros with the mark. A sheet whose array the length word cannot count
+// twice over is "Bad file mode". Its masks are not part of it.
+Result<std::string> EncodeSheetImage(const SpriteSheet& sheet);
+
+// What a sheet's reader holds: frames no larger than `limits` (its
+// dataBytes are the file's), at most `maxFrames` of them.
+struct SheetImageLimits {
+  MemoryImageLimits frame;
+  int maxFrames;
+};
+
+// Whether `file` is a marked sheet, and if so its frames (no masks). Empty
+// for every file that carries no mark, which is read as one image as
+// before. A file with the mark whose frames do not agree with it (a frame
+// count that does not fill the array, frames of different sizes, a length
+// that is not twice the array, more frames or larger ones than `limits`
+// take) is "Bad file mode".
+Result<std::optional<SpriteSheet>> DecodeSheetImage(std::string_view file, const SheetImageLimits& limits);
+
+// The editor's: frames of a drawing at most, and as many full-size ones as
+// one memory image holds (54).
+inline constexpr SheetImageLimits kLoadSheetLimits{
+    {kLargestMemoryImageLength, kDrawingWidth, kDrawingHeight},
+    kLargestMemoryImageLength / (4 * ImageArrayElements(kDrawingWidth, kDrawingHeight))};
+
 // ---- Files in the editor's directory ----
 
 // Writes EncodeMemoryImage to `fileName` in `directory`. The file is written
@@ -93,5 +135,12 @@ FileResult LoadMemoryImage(const WorkingDirectory& directory, const std::string&
 // bytes now in the buffer), which CheckImageFits needs.
 FileResult LoadMemoryImage(const WorkingDirectory& directory, const std::string& fileName,
                            std::span<std::int16_t> buffer, int& dataBytes);
+
+// Reads `fileName` in `directory` whole (checked as LoadMemoryImage checks
+// it) and decodes it with DecodeSheetImage: the sheet when the file is a
+// marked one, empty when it is any other memory image (which
+// LoadMemoryImage then loads as before). The detail begins with the name.
+Result<std::optional<SpriteSheet>> LoadSheetImage(const WorkingDirectory& directory, const std::string& fileName,
+                                                  const SheetImageLimits& limits);
 
 }  // namespace pm
