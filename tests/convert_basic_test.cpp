@@ -292,6 +292,79 @@ TEST(ConvertedFrames, EveryFrameShowsAtItsPlace) {
   }
 }
 
+// A sheet's memory image read as it is: its GW-BASIC program plays the
+// frames in turn at (100,100), each PUT over the last, round and round, and
+// a key ends it. The program's wait for a key also records frame k the
+// first time it is up (a GOSUB added to that one line), four frames in all.
+TEST(ConvertedFrames, ASheetPlaysItsFramesInTurnAtOnePlace) {
+  if (!HavePcBasic()) GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
+  test::ScratchDirectory scratch("convert_sheet_animation");
+  const fs::path dir = scratch.Path();
+  // Three frames of 7 x 5, each of every colour from its own start, so a
+  // frame PUT by XOR over the one before would show other colours.
+  constexpr int kWidth = 7, kHeight = 5, kCount = 3;
+  std::vector<Sprite> frames;
+  test::PngSpec spec{kWidth * kCount, kHeight, PNG_COLOR_TYPE_PALETTE, 8, {}, {}, {}};
+  for (std::uint32_t rgb : test::kStandardEgaColours) spec.palette.push_back(test::PngColour(rgb));
+  spec.samples.assign(static_cast<std::size_t>(kWidth * kCount * kHeight), 0);
+  for (int k = 0; k < kCount; ++k) {
+    Sprite frame{kWidth, kHeight, {}};
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const int colour = (x + 2 * y + 5 * k + 1) % 16;
+        frame.colours.push_back(colour);
+        spec.samples[static_cast<std::size_t>(y * kWidth * kCount + k * kWidth + x)] =
+            static_cast<std::uint8_t>(colour);
+      }
+    }
+    frames.push_back(frame);
+  }
+  test::WritePng((dir / "walk.png").string(), spec);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"convert", "walk.png", "WALK.img", "--frames", "7,5"},
+        std::vector<std::string>{"convert", "WALK.img", "WALK.BAS", "--dialect", "gw", "--name", "WALK"}}) {
+    const test::ProcessRun convert = test::RunProcess(arguments, "", dir.string());
+    ASSERT_EQ(convert.exitStatus, 0) << convert.standardError;
+  }
+  const std::string program = test::ReadWholeFile(dir / "WALK.BAS");
+  const std::string look = "IF INKEY$<>\"\" THEN";
+  const std::size_t at = program.find(look);
+  ASSERT_NE(at, std::string::npos) << program;
+  ASSERT_EQ(program.find(look, at + 1), std::string::npos) << program;
+
+  std::string recording = program;
+  recording.insert(at, "GOSUB 60000:");
+  recording = "5 PK%=-1:NK%=0:OPEN \"POINTS.TXT\" FOR OUTPUT AS 1\r\n" + recording +
+              "60000 IF WALKK%=PK% THEN RETURN\r\n"
+              "60010 PK%=WALKK%:FOR PY=100 TO 104:FOR PX=100 TO 106:PRINT #1,POINT(PX,PY):NEXT:NEXT\r\n"
+              "60020 NK%=NK%+1:IF NK%=4 THEN CLOSE 1:SYSTEM\r\n"
+              "60030 RETURN\r\n";
+  const test::BasicRun run = test::RunNumberedBasic(dir, "REC.BAS", recording);
+  const std::vector<int> shown = test::ReadNumbers(dir / "POINTS.TXT");
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(4 * kWidth * kHeight)) << run.screenOutput << "\n" << program;
+  for (int turn = 0; turn < 4; ++turn) {
+    const std::vector<int> one(shown.begin() + turn * kWidth * kHeight, shown.begin() + (turn + 1) * kWidth * kHeight);
+    EXPECT_TRUE(Shows(one, frames[static_cast<std::size_t>(turn % kCount)], 100, false)) << "turn " << turn;
+  }
+
+  // A key waiting before it starts: the first frame is shown and the
+  // program goes on past the animation.
+  fs::remove(dir / "POINTS.TXT");
+  std::istringstream lines(program);
+  std::string line;
+  int last = 0;
+  while (std::getline(lines, line)) last = std::stoi(line);
+  std::string text = program;
+  int number = last + 10;
+  for (const std::string& readback : test::PointReadback(100, 100, kWidth, kHeight, 0, "POINTS.TXT")) {
+    text += std::to_string(number) + " " + readback + "\r\n";
+    number += 10;
+  }
+  std::ofstream(dir / "KEY.BAS", std::ios::binary) << text;
+  const test::BasicRun keyed = test::RunPcBasic(dir, "KEY.BAS -k x", "KEY.out");
+  EXPECT_TRUE(Shows(test::ReadNumbers(dir / "POINTS.TXT"), frames[0], 100, false)) << keyed.screenOutput;
+}
+
 // Two converted sprites used as the README says: each LOADed and RENUMbered
 // to a place of its own, then MERGEd into a game whose variables have the
 // names any game has (SPEED, I, X, Y, K, S). Both sprites PUT exactly, and

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/formats/image_array.h"
+#include "files/formats/memory_image_file.h"
 #include "files/formats/picture.h"
 #include "support/key_script.h"
 #include "support/pixmason_process.h"
@@ -392,6 +393,44 @@ TEST(Convert, FramesGoIntoOneImageFileOneAfterAnother) {
   }
   const Picture firstMask = ImageFilePicture(test::ReadWholeFile(dir + "/WALKM.img"));
   EXPECT_EQ(firstMask.colours, (std::vector<std::uint8_t>{15, 0, 0, 0, 0, 0}));
+}
+
+// A sheet of two frames or more is a marked sheet; read back as it is, it
+// stays the same sheet through a .img, and a PNG of it is its frames side by
+// side, which --frames cuts into the same sheet again.
+TEST(Convert, SheetsComeBackAsTheSameSheet) {
+  test::ScratchDirectory scratch("convert_sheet_back");
+  const std::string dir = scratch.Path();
+  std::vector<std::uint8_t> colours;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 15; ++x) colours.push_back(static_cast<std::uint8_t>((x * 3 + y) % 16));
+  }
+  test::WritePng(dir + "/walk.png", EgaIndexedPng(15, 4, colours));
+  const std::vector<std::vector<std::string>> steps = {{"convert", "walk.png", "WALK.img", "--frames", "5,4"},
+                                                       {"convert", "WALK.img", "AGAIN.img"},
+                                                       {"convert", "WALK.img", "strip.png"},
+                                                       {"convert", "strip.png", "STRIP.img", "--frames", "5,4"}};
+  for (const std::vector<std::string>& step : steps) ASSERT_EQ(Pixmason(step, dir).exitStatus, 0) << step[2];
+  const std::string sheet = test::ReadWholeFile(dir + "/WALK.img");
+  const Result<std::optional<SpriteSheet>> read = DecodeSheetImage(sheet, {{65535, 640, 350}, 100});
+  ASSERT_TRUE(read && read->has_value());
+  EXPECT_EQ((*read)->frameCount, 3);
+  for (int k = 0; k < 3; ++k) {
+    const Picture frame = UnpackImage((*read)->sprites, (*read)->frameStarts[static_cast<std::size_t>(k)]);
+    std::vector<std::uint8_t> expected;
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 5; ++x) expected.push_back(colours[static_cast<std::size_t>(y * 15 + k * 5 + x)]);
+    }
+    EXPECT_EQ(frame.colours, expected) << "frame " << k;
+  }
+  EXPECT_EQ(test::ReadWholeFile(dir + "/AGAIN.img"), sheet);
+  EXPECT_EQ(test::ReadWholeFile(dir + "/STRIP.img"), sheet);
+  // One frame is the plain image it always was.
+  ASSERT_EQ(Pixmason({"convert", "walk.png", "ONE.img", "--frames", "15,4"}, dir).exitStatus, 0);
+  const Result<std::optional<SpriteSheet>> one =
+      DecodeSheetImage(test::ReadWholeFile(dir + "/ONE.img"), {{65535, 640, 350}, 100});
+  ASSERT_TRUE(one);
+  EXPECT_FALSE(one->has_value());
 }
 
 // A program the converter wrote reads back as its picture: through .bas to

@@ -358,9 +358,7 @@ TEST(SheetImage, SmallestSheetBytes) {
 }
 
 TEST(SheetImage, SheetsLoadBackIdentical) {
-  const struct {
-    int width, height, count;
-  } cases[] = {{1, 1, 2}, {9, 9, 3}, {40, 30, 2}, {40, 30, 54}, {17, 5, 11}};
+  const struct { int width, height, count; } cases[] = {{1, 1, 2}, {9, 9, 3}, {40, 30, 2}, {40, 30, 54}, {17, 5, 11}};
   for (const auto& c : cases) {
     const SpriteSheet sheet = SheetOf(c.width, c.height, c.count);
     const Result<std::string> file = EncodeSheetImage(sheet);

@@ -58,6 +58,27 @@ Result<std::string> ReadInput(const std::string& path) {
   return bytes;
 }
 
+// Sheets of frames up to a whole screen, as many as a length word holds.
+constexpr SheetImageLimits kConvertSheetLimits{kConvertLimits, kLargestMemoryImageLength / 16};
+
+FileResult CheckProgramNames(const SpriteProgramOptions& program, bool masked) {
+  const char* dialect = program.dialect == BasicDialect::GwBasic ? "GW-BASIC" : "QuickBASIC";
+  for (const std::string& name : SpriteProgramNames(program, masked)) {
+    if (auto problem = BasicNameProblem(name, program.dialect)) {
+      return BadRequest("the array name " + name + " cannot be used in " + dialect + ": " + *problem);
+    }
+  }
+  return std::nullopt;
+}
+
+// A memory image of the frames: a marked sheet when there are two or more.
+Result<std::string> FramesImage(const SpriteSheet& sheet, const ImageArray& array) {
+  if (sheet.frameCount < 2) return EncodeSavedImage(array);
+  SpriteSheet frames = sheet;
+  frames.sprites = array;
+  return EncodeSheetImage(frames);
+}
+
 FileResult CheckRequest(const ConvertRequest& request, PictureFormat in, PictureFormat out) {
   if (request.scale && out != PictureFormat::Png) return BadRequest("--scale is for a .png output");
   if (request.scale && (*request.scale < 1 || *request.scale > kLargestConvertScale)) {
@@ -76,13 +97,7 @@ FileResult CheckRequest(const ConvertRequest& request, PictureFormat in, Picture
     if (program.screenMode < 7 || program.screenMode > 9) return BadRequest("--screen takes 7, 8 or 9");
     SpriteProgramOptions named = program;
     named.framed = request.frames.has_value();
-    const std::vector<std::string> names = SpriteProgramNames(named, request.maskColour.has_value());
-    const char* dialect = program.dialect == BasicDialect::GwBasic ? "GW-BASIC" : "QuickBASIC";
-    for (const std::string& name : names) {
-      if (auto problem = BasicNameProblem(name, program.dialect)) {
-        return BadRequest("the array name " + name + " cannot be used in " + dialect + ": " + *problem);
-      }
-    }
+    if (FileResult bad = CheckProgramNames(named, request.maskColour.has_value())) return bad;
   }
   return std::nullopt;
 }
@@ -149,6 +164,14 @@ Result<Picture> ReadPictureFile(const std::string& path, bool nearest, int maxMe
   return picture;
 }
 
+Result<std::optional<SpriteSheet>> ReadSheetFile(const std::string& path, const SheetImageLimits& limits) {
+  const Result<std::string> bytes = ReadInput(path);
+  if (!bytes) return BadFile(path, bytes.Error());
+  Result<std::optional<SpriteSheet>> sheet = DecodeSheetImage(*bytes, limits);
+  if (!sheet) return BadFile(path, sheet.Error());
+  return sheet;
+}
+
 std::string MaskImagePath(const std::string& output) {
   const std::size_t dot = output.rfind('.');
   return output.substr(0, dot) + "M" + output.substr(dot);
@@ -166,7 +189,18 @@ FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warn
   if (FileResult bad = CheckConvertRequest(request)) return bad;
   const PictureFormat out = *PictureFormatOf(request.output);
 
-  Result<Picture> read = ReadPictureFile(request.input, request.nearest);
+  // A marked sheet keeps its frames unless --frames cuts them anew.
+  std::optional<FrameSize> sheetFrames;
+  std::optional<Picture> strip;
+  if (*PictureFormatOf(request.input) == PictureFormat::MemoryImage) {
+    const Result<std::optional<SpriteSheet>> sheet = ReadSheetFile(request.input, kConvertSheetLimits);
+    if (!sheet) return sheet.Error();
+    if (sheet->has_value()) {
+      sheetFrames = FrameSize{(*sheet)->frameWidth, (*sheet)->frameHeight};
+      strip = SheetStrip(**sheet);
+    }
+  }
+  Result<Picture> read = strip ? Result<Picture>(*strip) : ReadPictureFile(request.input, request.nearest);
   if (!read) return read.Error();
   Picture& picture = *read;
 
@@ -189,7 +223,8 @@ FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warn
     return WriteAll({{request.output, *png}});
   }
 
-  const FrameSize frame = request.frames.value_or(FrameSize{picture.width, picture.height});
+  const std::optional<FrameSize> frames = request.frames ? request.frames : sheetFrames;
+  const FrameSize frame = frames.value_or(FrameSize{picture.width, picture.height});
   if (frame.width <= 0 || frame.height <= 0 || picture.width % frame.width != 0 || picture.height % frame.height != 0) {
     return BadFile(request.input, "a picture of " + Size(picture.width, picture.height) +
                                       " pixels cannot be cut into frames of " + Size(frame.width, frame.height));
@@ -197,7 +232,7 @@ FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warn
   const SpriteSheet sheet = LayOutSpriteSheet(picture, frame.width, frame.height, request.maskColour.has_value());
 
   if (out == PictureFormat::MemoryImage) {
-    const Result<std::string> image = EncodeSavedImage(sheet.sprites);
+    const Result<std::string> image = FramesImage(sheet, sheet.sprites);
     if (!image) return BadFile(request.output, image.Error());
     std::vector<std::pair<std::string, std::string>> files = {{request.output, *image}};
     // The mask is as many words as the image. Its name was given by nobody,
@@ -213,7 +248,7 @@ FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warn
         }
         if (!request.force) return BadFile(mask, "exists; give --force to replace it with the mask");
       }
-      files.push_back({mask, *EncodeSavedImage(sheet.masks)});
+      files.push_back({mask, *FramesImage(sheet, sheet.masks)});
     }
     if (auto failure = WriteAll(files)) return failure;
     if (request.maskColour) {
@@ -226,7 +261,12 @@ FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warn
   }
 
   SpriteProgramOptions options = request.program;
-  options.framed = request.frames.has_value();
+  options.framed = frames.has_value();
+  // A sheet read as it is plays as the editor's sheet does.
+  options.animated = !request.frames && sheetFrames && !request.maskColour;
+  if (options.animated) {
+    if (FileResult bad = CheckProgramNames(options, false)) return bad;
+  }
   if (auto refused = SpriteProgramProblem(sheet, options)) return BadFile(request.output, *refused);
   if (auto failure = WriteAll({{request.output, SpriteProgramText(sheet, options)}})) return failure;
   if (options.dialect == BasicDialect::GwBasic) {

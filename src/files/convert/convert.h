@@ -41,7 +41,9 @@ struct ConvertRequest {
   // at that, and only a COLOUR given adds that colour's pixels.
   std::optional<int> maskColour;
   bool maskColourGiven = false;
-  std::optional<FrameSize> frames;  // --frames W,H (a .img or .bas output)
+  // --frames W,H (a .img or .bas output). A sheet's .img read without it
+  // keeps its frames: a .img of it is the same sheet, a .bas plays them.
+  std::optional<FrameSize> frames;
   // --force: a .img output's mask may replace a file of the mask's name.
   bool force = false;
 };
@@ -54,7 +56,8 @@ constexpr int kLargestConvertScale = 16;
 FileResult CheckConvertRequest(const ConvertRequest& request);
 
 // Reads the input, converts it and writes the output (and, for a .img with
-// a mask, the mask beside it). Nothing is written unless the whole input
+// a mask, the mask beside it). A .img of two frames or more is a marked
+// sheet (EncodeSheetImage), its mask too. Nothing is written unless the whole input
 // could be used. What was written but will not work everywhere (a GW-BASIC
 // program too large for GW-BASIC's memory, a mask's name too long for DOS)
 // is added to `warnings`, one line each. A request CheckConvertRequest
@@ -73,6 +76,11 @@ FileResult WriteOutputFile(const std::string& path, std::string_view bytes);
 // path.
 Result<Picture> ReadPictureFile(const std::string& path, bool nearest,
                                 int maxMemoryImageBytes = kLargestMemoryImageLength);
+
+// The sheet of a marked .img at `path` (frames up to a whole screen), or
+// nothing for any other memory image. The error's detail begins with the
+// path.
+Result<std::optional<SpriteSheet>> ReadSheetFile(const std::string& path, const SheetImageLimits& limits);
 
 // `text` in lower case (ASCII letters only): extensions are compared so.
 std::string Lower(std::string_view text);

@@ -114,8 +114,7 @@ Result<std::string> EncodeSheetImage(const SpriteSheet& sheet) {
   const std::size_t at = kMemoryImageHeaderBytes + sheet.sprites.size() * 2;
   bytes->replace(at, kSheetMark.size(), kSheetMark);
   (*bytes)[at + kSheetMark.size()] = static_cast<char>(ByteOfWord(static_cast<std::uint16_t>(sheet.frameCount), 0));
-  (*bytes)[at + kSheetMark.size() + 1] =
-      static_cast<char>(ByteOfWord(static_cast<std::uint16_t>(sheet.frameCount), 1));
+  (*bytes)[at + kSheetMark.size() + 1] = static_cast<char>(ByteOfWord(static_cast<std::uint16_t>(sheet.frameCount), 1));
   return bytes;
 }
 

@@ -104,10 +104,14 @@ void AddDescription(ProgramLines& lines, const SpriteSheet& sheet, const SpriteP
                   (options.framed ? "(i)" : "") + ",OR shows it");
     lines.Comment("with the background left as it is where the sprite is transparent.");
   }
+  if (options.animated) {
+    lines.Comment("The frames play in turn at (" + std::to_string(kPutX) + "," + std::to_string(kPutY) + "), " +
+                  std::to_string(kAnimationFramesPerSecond) + " a second, until a key is pressed.");
+  }
   if (options.framed && options.dialect == BasicDialect::GwBasic) {
     lines.Comment("GW-BASIC PUTs whole arrays: a frame is copied into " + BufferArrayName(name) + " to be shown.");
   }
-  if (shown < static_cast<std::size_t>(sheet.frameCount)) {
+  if (!options.animated && shown < static_cast<std::size_t>(sheet.frameCount)) {
     lines.Comment("Frames " + std::to_string(shown) + " to " + std::to_string(sheet.frameCount - 1) +
                   " do not fit on the screen and are not shown.");
   }
@@ -132,16 +136,74 @@ void AddPut(ProgramLines& lines, const SpriteProgramOptions& options, bool maske
 // nor collides with a second sprite's.
 struct Counters {
   std::string x = "X", y = "Y", frame = "K", start = "S", word = "I";
+  // The animation's: when the frame was shown (single precision, as TIMER
+  // is) and the key that ends it (QuickBASIC only).
+  std::string time = "T", key = "A$";
 };
 
 Counters GwCounters(const std::string& gwName) {
-  return {DerivedBasicName(gwName, "X"), DerivedBasicName(gwName, "Y"), DerivedBasicName(gwName, "K"),
-          DerivedBasicName(gwName, "S"), DerivedBasicName(gwName, "I")};
+  // The time needs TIMER's fractions, so it is single precision: '!' in
+  // place of the array name's '%'.
+  const std::string time = DerivedBasicName(gwName, "T");
+  return {DerivedBasicName(gwName, "X"),
+          DerivedBasicName(gwName, "Y"),
+          DerivedBasicName(gwName, "K"),
+          DerivedBasicName(gwName, "S"),
+          DerivedBasicName(gwName, "I"),
+          time.substr(0, time.size() - 1) + "!",
+          ""};
+}
+
+// The wait between two frames, with TIMER's midnight wrap ending it early.
+std::string FrameWaitCondition(const Counters& c) {
+  return "TIMER-" + c.time + "<1/" + std::to_string(kAnimationFramesPerSecond) + " AND TIMER>=" + c.time;
+}
+
+// The frames in turn at the first frame's place until a key is pressed,
+// each PUT with PSET over the one before.
+void AddAnimation(ProgramLines& lines, const SpriteSheet& sheet, const SpriteProgramOptions& options,
+                  const FramePlace& place, const Counters& c) {
+  const std::string& name = options.arrayName;
+  const std::string at = "(" + std::to_string(place.x) + "," + std::to_string(place.y) + "),";
+  const std::string next = c.frame + "=(" + c.frame + "+1) MOD " + std::to_string(sheet.frameCount);
+  lines.Add("SCREEN " + std::to_string(options.screenMode));
+  if (options.dialect == BasicDialect::QuickBasic) {
+    lines.Add(c.frame + "=0:" + c.key + "=\"\"");
+    lines.Add("WHILE " + c.key + "=\"\"");
+    lines.Add("PUT " + at + name + "(" + FrameArrayName(name) + "(" + c.frame + ")),PSET");
+    lines.Add(c.time + "=TIMER");
+    lines.Add("WHILE " + c.key + "=\"\" AND " + FrameWaitCondition(c));
+    lines.Add(c.key + "=INKEY$");
+    lines.Add("WEND");
+    lines.Add(next);
+    lines.Add("WEND");
+    return;
+  }
+  // GW-BASIC's fragment keeps no string of its own: the key is looked at
+  // and left, and the lines jump by number.
+  const std::string buffer = BufferArrayName(name);
+  lines.Add(c.frame + "=0");
+  const int show = lines.NextNumber();
+  lines.Add(c.start + "=" + FrameArrayName(name) + "(" + c.frame + "):FOR " + c.word + "=0 TO " +
+            std::to_string(sheet.frameElements - 1) + ":" + buffer + "(" + c.word + ")=" + name + "(" + c.start + "+" +
+            c.word + "):NEXT " + c.word);
+  lines.Add("PUT " + at + buffer + ",PSET");
+  lines.Add(c.time + "=TIMER");
+  const int look = lines.NextNumber();
+  const int end = look + 3 * kLineNumberStep;
+  lines.Add("IF INKEY$<>\"\" THEN " + std::to_string(end));
+  lines.Add("IF " + FrameWaitCondition(c) + " THEN " + std::to_string(look));
+  lines.Add(next + ":GOTO " + std::to_string(show));
+  lines.Comment("The animation ends here.");
 }
 
 void AddShow(ProgramLines& lines, const SpriteSheet& sheet, const SpriteProgramOptions& options,
              const std::vector<FramePlace>& places, const Counters& c) {
   const bool masked = !sheet.masks.empty();
+  if (options.animated) {
+    AddAnimation(lines, sheet, options, places.front(), c);
+    return;
+  }
   lines.Add("SCREEN " + std::to_string(options.screenMode));
   const FramePlace origin = places.front();
   if (!options.framed) {
@@ -261,6 +323,7 @@ std::vector<std::string> SpriteProgramNames(const SpriteProgramOptions& options,
     const Counters c = GwCounters(name);
     names.push_back(c.word);
     if (options.framed) names.insert(names.end(), {c.x, c.y, c.frame, c.start});
+    if (options.animated) names.push_back(DerivedBasicName(name, "T"));  // its body; the name ends in '!'
   }
   return names;
 }
@@ -299,6 +362,9 @@ std::vector<FramePlace> PlaceFrames(const SpriteSheet& sheet, int screenMode) {
 }
 
 std::optional<std::string> SpriteProgramProblem(const SpriteSheet& sheet, const SpriteProgramOptions& options) {
+  if (options.animated && (!options.framed || !sheet.masks.empty())) {
+    return "an animation is written for a sheet of frames without a mask";
+  }
   if (PlaceFrames(sheet, options.screenMode).empty()) {
     const ScreenSize screen = ScreenSizeOf(options.screenMode);
     return "a " + Size(sheet.frameWidth, sheet.frameHeight) + " image does not fit on SCREEN " +

@@ -24,7 +24,15 @@ struct SpriteProgramOptions {
   // array and PUTs every frame side by side. Without it the sheet holds one
   // image, PUT on its own.
   bool framed = false;
+  // With `framed`: the frames play one after another at the first frame's
+  // place (100,100), PUT with PSET, kAnimationFramesPerSecond a second,
+  // until a key is pressed, in place of standing side by side. The editor's
+  // sheet is written so. A sheet with a mask cannot be animated so.
+  bool animated = false;
 };
+
+// How fast the program's animation plays.
+inline constexpr int kAnimationFramesPerSecond = 8;
 
 // GW-BASIC's name of the sprite's array: the given name with '%' added,
 // so that the fragment needs no DEFINT.

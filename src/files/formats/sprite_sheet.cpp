@@ -52,4 +52,20 @@ SpriteSheet LayOutSpriteSheet(const Picture& picture, int frameWidth, int frameH
   return sheet;
 }
 
+Picture SheetStrip(const SpriteSheet& sheet) {
+  Picture strip;
+  strip.width = sheet.frameWidth * sheet.frameCount;
+  strip.height = sheet.frameHeight;
+  strip.colours.resize(static_cast<std::size_t>(strip.width) * static_cast<std::size_t>(strip.height));
+  for (int k = 0; k < sheet.frameCount; ++k) {
+    const Picture frame = UnpackImage(sheet.sprites, sheet.frameStarts[static_cast<std::size_t>(k)]);
+    for (int y = 0; y < sheet.frameHeight; ++y) {
+      for (int x = 0; x < sheet.frameWidth; ++x) {
+        strip.colours[static_cast<std::size_t>(y * strip.width + k * sheet.frameWidth + x)] = frame.At(x, y);
+      }
+    }
+  }
+  return strip;
+}
+
 }  // namespace pm

@@ -32,4 +32,8 @@ struct SpriteSheet {
 // makes the masks from the picture's transparent pixels.
 SpriteSheet LayOutSpriteSheet(const Picture& picture, int frameWidth, int frameHeight, bool withMask);
 
+// The frames of `sheet` side by side in one row, frame k at x = k W: the
+// picture LayOutSpriteSheet cuts into the same frames again.
+Picture SheetStrip(const SpriteSheet& sheet);
+
 }  // namespace pm
