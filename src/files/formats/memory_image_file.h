@@ -15,6 +15,7 @@
 
 #include "files/formats/drawing.h"
 #include "files/formats/image_array.h"
+#include "files/formats/sheet.h"
 #include "files/formats/sprite_sheet.h"
 #include "platform/file_error.h"
 #include "platform/working_directory.h"
@@ -108,6 +109,7 @@ Result<std::optional<SpriteSheet>> DecodeSheetImage(std::string_view file, const
 inline constexpr SheetImageLimits kLoadSheetLimits{
     {kLargestMemoryImageLength, kDrawingWidth, kDrawingHeight},
     kLargestMemoryImageLength / (4 * ImageArrayElements(kDrawingWidth, kDrawingHeight))};
+static_assert(kLoadSheetLimits.maxFrames == kMaxSheetFrames, "a saved sheet is one memory image");
 
 // ---- Files in the editor's directory ----
 
