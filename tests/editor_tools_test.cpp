@@ -243,7 +243,8 @@ TEST(Tools, BeepWithoutAMarkOrAClipboard) {
 
 // The letters share their byte with extended keys: M 0x004D with Right
 // 0x4D00, K with Left, P with Down, R with Ins, S with Del. Each extended key
-// keeps its own meaning (Ins and Del beep), and each letter does its tool.
+// keeps its own meaning (Ins inserts a frame, Del removes it again and beeps
+// on the only frame), and each letter does its tool.
 TEST(Tools, LettersAndExtendedKeysOfTheSameByteStayApart) {
   const std::string start = "F2 Down Esc Right Down Space Right ";  // colour 1 at (1, 1), crosshair on (2, 1)
   const ExpectedDrawing drawn = ExpectedDrawing().Set(1, 1, 1);
@@ -261,11 +262,12 @@ TEST(Tools, LettersAndExtendedKeysOfTheSameByteStayApart) {
       {"\"K\"", 0, 21, 11, std::nullopt},
       {"ext:80", 0, 21, 21, std::nullopt},
       {"\"P\"", 1, 21, 11, std::nullopt},
-      {"Ins", 1, 21, 11, std::nullopt},
+      {"Ins", 0, 21, 11, std::nullopt},
       {"\"R\"", 1, 21, 11, std::nullopt},
       {"Del", 1, 21, 11, std::nullopt},
       {"\"S\"", 0, 21, 11, std::nullopt},
-      {"\"M\" Ins Del", 2, 21, 11, std::pair{2, 1}},
+      {"\"M\" Ins Del", 0, 21, 11, std::pair{2, 1}},
+      {"\"M\" Del", 1, 21, 11, std::pair{2, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

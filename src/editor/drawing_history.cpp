@@ -5,16 +5,28 @@ namespace pm {
 void DrawingHistory::OpenStep(int backgroundColour) {
   if (openDepth_++ == 0) {
     openBackground_ = backgroundColour;
+    openFrame_ = frame_;
+    openOp_ = FrameOp::None;
+    openOpFrame_ = 0;
     pending_.clear();
   }
 }
 
+void DrawingHistory::RecordFrameOp(FrameOp op, int opFrame) {
+  openOp_ = op;
+  openOpFrame_ = opFrame;
+}
+
 void DrawingHistory::CloseStep(int backgroundColour) {
   if (--openDepth_ > 0) return;
-  if (pending_.empty() && backgroundColour == openBackground_) return;
+  if (pending_.empty() && backgroundColour == openBackground_ && openOp_ == FrameOp::None) return;
   Step step;
   step.backgroundBefore = static_cast<std::int8_t>(openBackground_);
   step.backgroundAfter = static_cast<std::int8_t>(backgroundColour);
+  step.frameOp = openOp_;
+  step.opFrame = static_cast<std::int8_t>(openOpFrame_);
+  step.frameBefore = static_cast<std::int8_t>(openFrame_);
+  step.frameAfter = static_cast<std::int8_t>(frame_);
   DropRedoSide();
   if (pending_.size() == 1) {
     step.hasSingle = true;
@@ -30,7 +42,7 @@ void DrawingHistory::CloseStep(int backgroundColour) {
 
 void DrawingHistory::Record(int pixel, int before, int after) {
   if (before == after) return;
-  const PixelChange change{static_cast<std::uint16_t>(pixel), static_cast<std::uint8_t>(before),
+  const PixelChange change{static_cast<std::uint16_t>(SheetPixel(frame_, pixel)), static_cast<std::uint8_t>(before),
                            static_cast<std::uint8_t>(after)};
   if (openDepth_ > 0) {
     pending_.push_back(change);
@@ -41,6 +53,7 @@ void DrawingHistory::Record(int pixel, int before, int after) {
   Step step;
   step.hasSingle = true;
   step.single = change;
+  step.frameBefore = step.frameAfter = static_cast<std::int8_t>(frame_);
   Keep(step);
 }
 

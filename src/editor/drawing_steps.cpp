@@ -1,7 +1,9 @@
 #include "editor/drawing_steps.h"
 
 #include <exception>
+#include <vector>
 
+#include "editor/sheet_frames.h"
 #include "editor/tablet.h"
 #include "editor/work_area.h"
 
@@ -58,25 +60,76 @@ CellStroke::CellStroke(Editor& editor) : editor_(editor) { editor_.history.OpenS
 
 CellStroke::~CellStroke() { editor_.history.CloseStep(editor_.state.backgroundColour); }
 
+namespace {
+
+// The frames as a step's op left them (redo) or found them (undo).
+void DoFrameOp(Sheet& sheet, const DrawingHistory::Step& step, bool undo) {
+  switch (step.frameOp) {
+    case FrameOp::None:
+      break;
+    case FrameOp::Insert:
+      if (undo) {
+        sheet.RemoveFrame(step.opFrame);
+      } else {
+        sheet.InsertFrame(step.opFrame, sheet.Frame(step.opFrame - 1));
+      }
+      break;
+    case FrameOp::Remove:
+      if (undo) {
+        sheet.InsertFrame(step.opFrame, Drawing{});
+      } else {
+        sheet.RemoveFrame(step.opFrame);
+      }
+      break;
+    case FrameOp::Swap:
+      sheet.SwapFrames(step.opFrame, step.opFrame + 1);
+      break;
+  }
+}
+
+void ShowStepResult(Editor& editor, int background, int frame) {
+  editor.sheet.SetBackground(background);
+  editor.currentFrame = frame;
+  editor.history.SetFrame(frame);
+  ShowDrawing(editor, editor.sheet.Frame(frame));
+  editor.state.imageSaved = 0;
+}
+
+}  // namespace
+
+// A step is taken back or made again on the sheet itself, whichever frames
+// it touched, and the frame it began on (or ended on) is then shown.
 bool UndoDrawingStep(Editor& editor) {
   DrawingHistory& history = editor.history;
   if (history.UndoCount() == 0 || history.StepOpen()) return false;
-  // Last change first, so a pixel that changed twice ends with its first
-  // colour.
-  const DrawingHistory::Step step =
-      history.Undo([&editor](const PixelChange& change) { ShowPixel(editor, change.pixel, change.before); });
-  if (step.backgroundBefore != step.backgroundAfter) editor.state.backgroundColour = step.backgroundBefore;
-  editor.state.imageSaved = 0;
+  StoreCurrentFrame(editor);
+  Sheet& sheet = editor.sheet;
+  std::vector<PixelChange> changes;
+  const DrawingHistory::Step step = history.Undo([&changes](const PixelChange& change) { changes.push_back(change); });
+  // An emptied frame comes back before its pixels do; last change first, so
+  // a pixel that changed twice ends with its first colour.
+  DoFrameOp(sheet, step, true);
+  for (const PixelChange& change : changes) {
+    sheet.SetPixel(FrameOfSheetPixel(change.pixel), PixelOfSheetPixel(change.pixel), change.before);
+  }
+  ShowStepResult(editor, step.backgroundBefore != step.backgroundAfter ? step.backgroundBefore : sheet.Background(),
+                 step.frameBefore);
   return true;
 }
 
 bool RedoDrawingStep(Editor& editor) {
   DrawingHistory& history = editor.history;
   if (history.RedoCount() == 0 || history.StepOpen()) return false;
-  const DrawingHistory::Step step =
-      history.Redo([&editor](const PixelChange& change) { ShowPixel(editor, change.pixel, change.after); });
-  if (step.backgroundBefore != step.backgroundAfter) editor.state.backgroundColour = step.backgroundAfter;
-  editor.state.imageSaved = 0;
+  StoreCurrentFrame(editor);
+  Sheet& sheet = editor.sheet;
+  std::vector<PixelChange> changes;
+  const DrawingHistory::Step step = history.Redo([&changes](const PixelChange& change) { changes.push_back(change); });
+  for (const PixelChange& change : changes) {
+    sheet.SetPixel(FrameOfSheetPixel(change.pixel), PixelOfSheetPixel(change.pixel), change.after);
+  }
+  DoFrameOp(sheet, step, false);
+  ShowStepResult(editor, step.backgroundBefore != step.backgroundAfter ? step.backgroundAfter : sheet.Background(),
+                 step.frameAfter);
   return true;
 }
 

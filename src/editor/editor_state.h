@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/drawing_history.h"
 #include "editor/tool_state.h"
@@ -72,6 +73,20 @@ struct Sprites {
   std::array<ImageArray, 2> versionDigitSprites;
 };
 
+// What the editor lays over its screen for the frames of the sheet.
+struct FrameOverlays {
+  // O: the onion skin is on, and the marks it has XORed on the tablet now,
+  // each a cell (Drawing::IndexOf) and the value it was XORed with.
+  bool onionSkin = false;
+  struct OnionMark {
+    int cell;
+    int xorValue;
+  };
+  std::vector<OnionMark> onionMarks;
+  // The "Frame k of n" line is on the screen.
+  bool frameLineShown = false;
+};
+
 // The three frame lines of the help panel, composed once at start-up.
 struct PanelFrameLines {
   std::string panelTopBorder;
@@ -94,6 +109,7 @@ struct Editor {
   // the others live here alone.
   Sheet sheet;
   int currentFrame = 0;
+  FrameOverlays frameOverlays;
   // The mark, the mirror drawing and the clipboard of the editing tools.
   DrawingTools tools;
   Sprites sprites;

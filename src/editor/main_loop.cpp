@@ -7,7 +7,10 @@
 
 #include "editor/colour_chooser.h"
 #include "editor/drawing_commands.h"
+#include "editor/frame_commands.h"
+#include "editor/frame_line.h"
 #include "editor/main_menu.h"
+#include "editor/onion_skin.h"
 #include "editor/panels.h"
 #include "editor/settled_drawing.h"
 #include "editor/sprites.h"
@@ -130,7 +133,7 @@ bool IsCursorMove(KeyCode pressed) {
 // The commands on keys the rest of the loop leaves unused, each group in its
 // own file; the first that knows the key runs it.
 using CommandGroup = std::optional<bool> (*)(Editor&, KeyCode);
-constexpr CommandGroup kCommandGroups[] = {RunDrawingCommand, RunToolCommand};
+constexpr CommandGroup kCommandGroups[] = {RunDrawingCommand, RunToolCommand, RunFrameCommand, RunOnionSkinCommand};
 
 // Every key but the crosshair's moves, with the mark and the axis's sign off
 // the tablet. Returns true when the crosshair is still on the screen as it
@@ -192,8 +195,11 @@ bool HandleKey(Editor& editor, SubScreens& subScreens, KeyCode pressed) {
     return false;
   }
   ToggleTabletOverlays(editor);
+  TakeOffOnionSkin(editor);
   const bool kept = HandleOtherKey(editor, subScreens, pressed);
+  PutOnOnionSkin(editor);
   ToggleTabletOverlays(editor);
+  ShowFrameLine(editor);
   return kept;
 }
 

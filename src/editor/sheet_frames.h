@@ -20,4 +20,9 @@ void ShowFrame(Editor& editor, int index);
 // background colour the sheet's. The crosshair and the overlays must be off.
 void ReplaceSheet(Editor& editor, const Sheet& sheet, int current);
 
+// A change of the background colour from `old` to `colour` in every frame
+// but the current one: each pixel of colour `old` takes `colour`, recorded
+// in the step that is open.
+void ReplaceBackgroundInOtherFrames(Editor& editor, int old, int colour);
+
 }  // namespace pm

@@ -1,6 +1,7 @@
 #include "editor/tablet.h"
 
 #include "editor/drawing_steps.h"
+#include "editor/sheet_frames.h"
 #include "editor/work_area.h"
 
 namespace pm {
@@ -54,6 +55,8 @@ void ApplyBackgroundColour(Editor& editor) {
       }
     }
   }
+  // The background colour is the whole sheet's.
+  ReplaceBackgroundInOtherFrames(editor, old, state.backgroundColour);
 }
 
 void PaintTabletFromImageWindow(Editor& editor) {

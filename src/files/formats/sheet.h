@@ -45,6 +45,11 @@ class Sheet {
     frame.pixels = drawing.pixels;
     frame.background = background_;
   }
+  // Pixel `pixel` (Drawing::IndexOf) of frame `index` becomes `colour`.
+  void SetPixel(int index, int pixel, int colour) {
+    frames_[static_cast<std::size_t>(index)].pixels[static_cast<std::size_t>(pixel)] =
+        static_cast<std::uint8_t>(colour);
+  }
   // `drawing` goes in before frame `index` (index == FrameCount() appends).
   // Call only while the sheet is not full.
   void InsertFrame(int index, const Drawing& drawing) {
@@ -55,7 +60,9 @@ class Sheet {
   // Call only while the sheet has more than one frame.
   void RemoveFrame(int index) { frames_.erase(frames_.begin() + index); }
   // Frames `a` and `b` change places.
-  void SwapFrames(int a, int b) { std::swap(frames_[static_cast<std::size_t>(a)], frames_[static_cast<std::size_t>(b)]); }
+  void SwapFrames(int a, int b) {
+    std::swap(frames_[static_cast<std::size_t>(a)], frames_[static_cast<std::size_t>(b)]);
+  }
 
   bool operator==(const Sheet&) const = default;
 
