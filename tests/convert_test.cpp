@@ -3,9 +3,13 @@
 // and read with libpng, their errors and exit statuses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/formats/image_array.h"
@@ -370,6 +374,39 @@ TEST(Convert, AMaskReplacesNoFileItWasNotToldTo) {
   EXPECT_EQ(forced.exitStatus, 0) << forced.standardError;
   EXPECT_EQ(forced.standardOutput, "pixmason convert: wrote OTHER.img and its mask OTHERM.img\n");
   EXPECT_NE(test::ReadWholeFile(dir + "/OTHERM.img"), "someone's file");
+}
+
+// A real SIGTERM while the output waits beside its name (strace holds its
+// fsync up): the conversion ends by the signal, with no output and no
+// temporary left.
+TEST(Convert, ASignalEndsItWithNothingWritten) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  test::ScratchDirectory scratch("convert_signal");
+  const std::string dir = scratch.Path();
+  test::PngSpec spec{2, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 255}, {}, {}};
+  test::WritePng(dir + "/hero.png", spec);
+  test::ProcessOptions options;
+  options.arguments = {"convert", "hero.png", "HERO.img"};
+  options.directory = dir;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.environmentChanges = {{"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"}};
+  options.wrapper = {
+      "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=3000000"};
+  test::ProcessRun run;
+  std::thread converter([&] { run = test::RunProcess(options); });
+  long pid = 0;
+  for (int i = 0; i < 1000 && pid == 0; ++i) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".HERO.img.pixmason-")) pid = std::atol(name.c_str() + 19);
+    }
+    if (pid == 0) usleep(10000);
+  }
+  if (pid > 0) kill(static_cast<pid_t>(pid), SIGTERM);
+  converter.join();
+  ASSERT_GT(pid, 0) << "no temporary appeared: " << run.standardError;
+  EXPECT_EQ(run.exitStatus, 128 + SIGTERM) << run.standardError;
+  EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"hero.png"}) << "an output or a temporary was left";
 }
 
 TEST(Convert, FramesGoIntoOneImageFileOneAfterAnother) {

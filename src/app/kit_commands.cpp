@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/ending_signals.h"
 #include "app/exit_status.h"
 #include "app/option_table.h"
 #include "files/convert/palette_file.h"
@@ -203,14 +204,18 @@ int RunConvertCommand(std::span<const std::string_view> arguments) {
     return exit_status::kBadInput;
   }
   std::vector<std::string> warnings;
-  const FileResult failure = Convert(parse.request, warnings);
+  // SIGINT, SIGTERM and SIGHUP end the conversion before anything is put in
+  // place, and then the process by the signal itself.
+  ConvertRequest request = parse.request;
+  request.stopped = [] { return EndingSignal() != 0; };
+  const FileResult failure = Convert(request, warnings);
+  EndBySignalIfReceived();
   for (const std::string& warning : warnings) std::cerr << "pixmason convert: warning: " << warning << "\n";
   if (failure) {
     std::cerr << "pixmason convert: " << failure->detail << "\n";
     return exit_status::kHostFailed;
   }
   // A file nobody named was written beside the output: both are said.
-  const ConvertRequest& request = parse.request;
   if (request.maskColour && PictureFormatOf(request.output) == PictureFormat::MemoryImage) {
     std::cout << "pixmason convert: wrote " << request.output << " and its mask " << MaskImagePath(request.output)
               << "\n";

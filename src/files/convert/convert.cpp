@@ -104,7 +104,8 @@ FileResult CheckRequest(const ConvertRequest& request, PictureFormat in, Picture
 
 // Writes every file whole, or none of them: all are staged beside their
 // targets first and put in place together. They share one directory.
-FileResult WriteAll(const std::vector<std::pair<std::string, std::string>>& files) {
+FileResult WriteAll(const std::vector<std::pair<std::string, std::string>>& files,
+                    const std::function<bool()>& stopped = {}) {
   const WorkingDirectory directory(SplitPath(files.front().first).first);
   std::vector<StagedFile> staged(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -113,6 +114,8 @@ FileResult WriteAll(const std::vector<std::pair<std::string, std::string>>& file
       return FileError{failed->message, path + ": cannot be written: " + failed->detail};
     }
   }
+  // The temporaries go with `staged`.
+  if (stopped && stopped()) return FileError{kBadFileMode, files.front().first + ": not written: interrupted"};
   if (FileResult failed = PutFilesInPlace(staged)) {
     return FileError{failed->message, files.front().first + ": cannot be written: " + failed->detail};
   }
@@ -220,7 +223,7 @@ FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warn
   if (out == PictureFormat::Png) {
     const Result<std::string> png = EncodePng(picture, request.scale.value_or(1), request.maskColour);
     if (!png) return BadFile(request.output, "cannot be made: " + png.Error().detail);
-    return WriteAll({{request.output, *png}});
+    return WriteAll({{request.output, *png}}, request.stopped);
   }
 
   const std::optional<FrameSize> frames = request.frames ? request.frames : sheetFrames;
@@ -250,7 +253,7 @@ FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warn
       }
       files.push_back({mask, *FramesImage(sheet, sheet.masks)});
     }
-    if (auto failure = WriteAll(files)) return failure;
+    if (auto failure = WriteAll(files, request.stopped)) return failure;
     if (request.maskColour) {
       const std::string mask = SplitPath(MaskImagePath(request.output)).second;
       if (mask.rfind('.') > kDosNameLength) {
@@ -268,7 +271,9 @@ FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warn
     if (FileResult bad = CheckProgramNames(options, false)) return bad;
   }
   if (auto refused = SpriteProgramProblem(sheet, options)) return BadFile(request.output, *refused);
-  if (auto failure = WriteAll({{request.output, SpriteProgramText(sheet, options)}})) return failure;
+  if (auto failure = WriteAll({{request.output, SpriteProgramText(sheet, options)}}, request.stopped)) {
+    return failure;
+  }
   if (options.dialect == BasicDialect::GwBasic) {
     const long needed = GwBasicBytesNeeded(sheet, options);
     if (needed > kGwBasicFreeBytes) {

@@ -5,6 +5,7 @@
 // half-written file.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ struct ConvertRequest {
   std::optional<FrameSize> frames;
   // --force: a .img output's mask may replace a file of the mask's name.
   bool force = false;
+  // Asked once every output is written beside its name and before any is
+  // put in place: true ends the conversion there, leaving no output and no
+  // temporary (a signal came).
+  std::function<bool()> stopped;
 };
 
 constexpr int kLargestConvertScale = 16;
