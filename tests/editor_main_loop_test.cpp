@@ -182,16 +182,22 @@ TEST_F(StartPage, F1InTheHelpTurnsThroughItsPages) {
   const std::vector<std::string> clipboardPage = {"K Pick cell color", "C Copy box       ", "X Cut box        ",
                                                   "P Paste at cursor", "T Paste, bkground", "  left showing   ",
                                                   "(clipboard stays ", "  across loads)  ", "                 ",
-                                                  "<F1> First Page  ", "<ESC> to Return  "};
+                                                  "<F1> More Keys   ", "<ESC> to Return  "};
+  const std::vector<std::string> framesPage = {"PgDn Next frame  ", "PgUp Prev. frame ", "Home First frame ",
+                                               "End Last frame   ", "Ins Copy frame   ", "Del Remove frame ",
+                                               "< > Move frame   ", "O Onion skin     ", "                 ",
+                                               "<F1> First Page  ", "<ESC> to Return  "};
   struct Case {
     const char* script;
     const std::vector<std::string>& page;
   };
-  const Case cases[] = {{"F1 F1", editingPage},
-                        {"F1 F1 F1", shapesPage},
-                        {"F1 F1 F1 F1", clipboardPage},
-                        {"F1 F1 F1 F1 F1", firstPage},
-                        {"F1 F1 chr:26 \"g\" \"h\" ext:116 Space F2 \"M\" \"l\" \"S\" \"p\" F1 F1 F1 F1", editingPage}};
+  const Case cases[] = {
+      {"F1 F1", editingPage},
+      {"F1 F1 F1", shapesPage},
+      {"F1 F1 F1 F1", clipboardPage},
+      {"F1 F1 F1 F1 F1", framesPage},
+      {"F1 F1 F1 F1 F1 F1", firstPage},
+      {"F1 F1 chr:26 \"g\" \"h\" ext:116 Space F2 \"M\" \"l\" \"S\" \"p\" Ins PgDn \"O\" F1 F1 F1 F1 F1", editingPage}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     const ScriptedRun run = RunScript(c.script);

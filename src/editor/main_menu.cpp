@@ -47,9 +47,13 @@ void ShowMainHelpUntilEscape(Editor& editor) {
   constexpr PanelText kClipboardPage{
       kHelpTitle,
       {"K Pick cell color", "C Copy box       ", "X Cut box        ", "P Paste at cursor", "T Paste, bkground",
-       "  left showing   ", "(clipboard stays ", "  across loads)  ", kBlankPanelLine, "<F1> First Page  ",
+       "  left showing   ", "(clipboard stays ", "  across loads)  ", kBlankPanelLine, "<F1> More Keys   ",
        "<ESC> to Return  "}};
-  const PanelText* const pages[] = {&kFirstPage, &kEditingPage, &kShapesPage, &kClipboardPage};
+  constexpr PanelText kFramesPage{kHelpTitle,
+                                  {"PgDn Next frame  ", "PgUp Prev. frame ", "Home First frame ", "End Last frame   ",
+                                   "Ins Copy frame   ", "Del Remove frame ", "< > Move frame   ", "O Onion skin     ",
+                                   kBlankPanelLine, "<F1> First Page  ", "<ESC> to Return  "}};
+  const PanelText* const pages[] = {&kFirstPage, &kEditingPage, &kShapesPage, &kClipboardPage, &kFramesPage};
   std::size_t page = 0;
   ShowPanel(editor.pc.screen(), *pages[page], kPanelLineColour);
   // Every key but F1 and Escape is dropped without a sound.
