@@ -529,6 +529,14 @@ TEST(Convert, ErrorsAreOneLineNamingTheFileAndLeaveNothingBehind) {
   test::WriteWholeFile(dir + "/short.img", std::string("\xFD\x3C\x1F\0\0\x10\0\x01\0", 9));
   test::WriteWholeFile(dir + "/text.png", "not a picture\n");
   test::WriteWholeFile(dir + "/text.bas", "10 PRINT \"not a picture\"\r\n");
+  // Three pixels of indices 0, 1 and 5 over a palette of two colours.
+  test::WriteWholeFile(
+      dir + "/pastpalette.png",
+      std::string("\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00"
+                  "\x00\x01\x08\x03\x00\x00\x00\x2C\x3E\xE4\x86\x00\x00\x00\x06\x50\x4C\x54\x45\x00\x00"
+                  "\x00\xFF\xFF\xFF\xA5\xD9\x9F\xDD\x00\x00\x00\x0C\x49\x44\x41\x54\x78\x9C\x63\x60\x60\x64"
+                  "\x05\x00\x00\x0B\x00\x07\xB0\xAA\x6F\xFD\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82",
+                  87));
   ASSERT_EQ(mkfifo((dir + "/pipe.img").c_str(), 0600), 0);
   fs::create_directory(dir + "/folder.png");
   const std::vector<std::string> before = FilesIn(dir);
@@ -539,6 +547,9 @@ TEST(Convert, ErrorsAreOneLineNamingTheFileAndLeaveNothingBehind) {
   } cases[] = {
       {{"missing.png", "OUT.img"}, 4, "missing.png: cannot be read: No such file or directory"},
       {{"text.png", "OUT.img"}, 4, "text.png: not a PNG file"},
+      {{"pastpalette.png", "OUT.img"},
+       4,
+       "pastpalette.png: pixel (2, 0) has palette index 5, past the palette's 2 colours"},
       {{"pipe.img", "OUT.png"}, 4, "pipe.img: is not a regular file"},
       {{"folder.png", "OUT.img"}, 4, "folder.png: is not a regular file"},
       {{"short.img", "OUT.png"}, 4, "short.img: its header says 16 data bytes, the file holds 2"},

@@ -224,6 +224,22 @@ Result<RgbaPicture> DecodeRgbaPng(std::string_view file, int maxWidth, int maxHe
     return Refused("a picture of " + std::to_string(read.width) + " x " + std::to_string(read.height) +
                    " pixels, larger than " + std::to_string(maxWidth) + " x " + std::to_string(maxHeight));
   }
+  // A palette index past the palette would come out black, taken for a
+  // colour the picture never had: it is refused, naming the pixel.
+  if (static_cast<unsigned char>(file[25]) == PNG_COLOR_TYPE_PALETTE) {
+    ReadSource again{file};
+    IndexedHeader header;
+    std::vector<std::uint8_t> indices;
+    std::vector<png_bytep> indexRows;
+    if (!DecodeIndexedRows(&again, &error, &header, &indices, &indexRows)) return Unreadable(error);
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+      if (indices[i] >= header.paletteEntries) {
+        return Refused("pixel (" + std::to_string(i % header.width) + ", " + std::to_string(i / header.width) +
+                       ") has palette index " + std::to_string(indices[i]) + ", past the palette's " +
+                       std::to_string(header.paletteEntries) + " colours");
+      }
+    }
+  }
   RgbaPicture picture;
   picture.width = static_cast<int>(read.width);
   picture.height = static_cast<int>(read.height);
