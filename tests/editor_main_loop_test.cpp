@@ -181,7 +181,7 @@ TEST_F(StartPage, F1InTheHelpTurnsThroughItsPages) {
                                                "<F1> More Keys   ", "<ESC> to Return  "};
   const std::vector<std::string> clipboardPage = {"K Pick cell color", "C Copy box       ", "X Cut box        ",
                                                   "P Paste at cursor", "T Paste, bkground", "  left showing   ",
-                                                  "(clipboard stays ", "  across loads)  ", "                 ",
+                                                  "(clipboard stays ", "  across loads)  ", "F9 Export picture",
                                                   "<F1> More Keys   ", "<ESC> to Return  "};
   const std::vector<std::string> framesPage = {"PgDn Next frame  ", "PgUp Prev. frame ", "Home First frame ",
                                                "End Last frame   ", "Ins Copy frame   ", "Del Remove frame ",

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/ending_signals.h"
+#include "app/export_screen.h"
 #include "editor/drawing_steps.h"
 #include "editor/main_loop.h"
 #include "editor/panels.h"
@@ -19,6 +20,7 @@ namespace pm {
 void ProgramSubScreens::MouseDrawingMode(Editor& editor) { pm::MouseDrawingMode(editor, *this); }
 void ProgramSubScreens::UtilitiesMenu(Editor& editor) { pm::UtilitiesMenu(editor); }
 void ProgramSubScreens::SaveExitMenu(Editor& editor) { pm::SaveExitMenu(editor); }
+void ProgramSubScreens::ExportScreen(Editor& editor) { pm::ExportScreen(editor); }
 
 namespace {
 

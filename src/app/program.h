@@ -24,6 +24,7 @@ class ProgramSubScreens final : public SubScreens {
   void MouseDrawingMode(Editor& editor) override;
   void UtilitiesMenu(Editor& editor) override;
   void SaveExitMenu(Editor& editor) override;
+  void ExportScreen(Editor& editor) override;
 };
 
 struct ProgramResult {

@@ -174,6 +174,11 @@ bool HandleOtherKey(Editor& editor, SubScreens& subScreens, KeyCode pressed) {
       subScreens.UtilitiesMenu(editor);
       ShowMainMenu(editor);
       return false;
+    case key::kF9:
+      ToggleCursor(editor);
+      subScreens.ExportScreen(editor);
+      ShowMainMenu(editor);
+      return false;
     case key::kF10:
       ToggleCursor(editor);
       subScreens.SaveExitMenu(editor);

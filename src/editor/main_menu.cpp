@@ -47,7 +47,7 @@ void ShowMainHelpUntilEscape(Editor& editor) {
   constexpr PanelText kClipboardPage{
       kHelpTitle,
       {"K Pick cell color", "C Copy box       ", "X Cut box        ", "P Paste at cursor", "T Paste, bkground",
-       "  left showing   ", "(clipboard stays ", "  across loads)  ", kBlankPanelLine, "<F1> More Keys   ",
+       "  left showing   ", "(clipboard stays ", "  across loads)  ", "F9 Export picture", "<F1> More Keys   ",
        "<ESC> to Return  "}};
   constexpr PanelText kFramesPage{kHelpTitle,
                                   {"PgDn Next frame  ", "PgUp Prev. frame ", "Home First frame ", "End Last frame   ",

@@ -20,6 +20,8 @@ class SubScreens {
   virtual void UtilitiesMenu(Editor& editor) = 0;
   // F10; sets state.quitRequested when the user leaves the program.
   virtual void SaveExitMenu(Editor& editor) = 0;
+  // F9: the Export screen. Nothing by default, for stand-in screens.
+  virtual void ExportScreen(Editor& editor) { (void)editor; }
 };
 
 }  // namespace pm

@@ -122,6 +122,12 @@ FileResult WriteAll(const std::vector<std::pair<std::string, std::string>>& file
   return std::nullopt;
 }
 
+// The picture read (`sheetFrames` the frames of a marked sheet it came
+// from) made into the request's output and written: what Convert does once
+// it has the picture.
+FileResult WritePicture(Picture picture, std::optional<FrameSize> sheetFrames, const ConvertRequest& request,
+                        std::vector<std::string>& warnings);
+
 }  // namespace
 
 std::string Lower(std::string_view text) {
@@ -190,7 +196,6 @@ FileResult CheckConvertRequest(const ConvertRequest& request) {
 
 FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warnings) {
   if (FileResult bad = CheckConvertRequest(request)) return bad;
-  const PictureFormat out = *PictureFormatOf(request.output);
 
   // A marked sheet keeps its frames unless --frames cuts them anew.
   std::optional<FrameSize> sheetFrames;
@@ -205,7 +210,21 @@ FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warn
   }
   Result<Picture> read = strip ? Result<Picture>(*strip) : ReadPictureFile(request.input, request.nearest);
   if (!read) return read.Error();
-  Picture& picture = *read;
+  return WritePicture(std::move(*read), sheetFrames, request, warnings);
+}
+
+FileResult ConvertPicture(Picture picture, const ConvertRequest& request, std::vector<std::string>& warnings) {
+  const std::optional<PictureFormat> out = PictureFormatOf(request.output);
+  if (!out) return BadRequest(request.output + ": the output must be a .img, .png or .bas file");
+  if (FileResult bad = CheckRequest(request, PictureFormat::MemoryImage, *out)) return bad;
+  return WritePicture(std::move(picture), std::nullopt, request, warnings);
+}
+
+namespace {
+
+FileResult WritePicture(Picture picture, std::optional<FrameSize> sheetFrames, const ConvertRequest& request,
+                        std::vector<std::string>& warnings) {
+  const PictureFormat out = *PictureFormatOf(request.output);
 
   if (request.maskColour) {
     if (picture.transparent.empty()) picture.transparent.assign(picture.colours.size(), false);
@@ -284,5 +303,7 @@ FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warn
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 }  // namespace pm

@@ -71,6 +71,11 @@ FileResult CheckConvertRequest(const ConvertRequest& request);
 // path.
 FileResult Convert(const ConvertRequest& request, std::vector<std::string>& warnings);
 
+// The same for a picture in hand (the editor's drawing, say) in place of
+// the input file: the request is checked and the output made and written
+// exactly as Convert does for a .img input holding that picture.
+FileResult ConvertPicture(Picture picture, const ConvertRequest& request, std::vector<std::string>& warnings);
+
 // Writes `bytes` to `path` (in any directory) with the safe writer, the
 // temporary file beside it. The detail begins with the path.
 FileResult WriteOutputFile(const std::string& path, std::string_view bytes);
