@@ -16,9 +16,9 @@ namespace pm {
 // Signalled: SIGHUP, SIGTERM or SIGINT ended the run (see ending_signals.h).
 enum class ProgramExit { Quit, ScriptEnd, Refused, Fatal, Signalled };
 
-// The screens of files/dialogs/ and mouse/ behind F4, F5 and F10, wired in
-// the same way for the main loop and for the mouse mode, which reaches the
-// utilities and the Save/Exit menu through them too.
+// The screens of files/dialogs/, mouse/ and this library behind F4, F5, F9
+// and F10, wired in the same way for the main loop and for the mouse mode,
+// which reaches the utilities and the Save/Exit menu through them too.
 class ProgramSubScreens final : public SubScreens {
  public:
   void MouseDrawingMode(Editor& editor) override;
