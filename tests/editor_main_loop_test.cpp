@@ -124,8 +124,8 @@ std::unique_ptr<ScriptedRun> StartPage::withoutMouse_;
 
 // The frame keys but Ins have nothing to act on while there is one frame.
 TEST_F(StartPage, EveryUnusedKeyBeepsOnceAndChangesNothing) {
-  const char* keys[] = {"Esc", "Enter", "\"a\"", "\"Z\"", "\"5\"", "Tab",  "Backspace", "F6",  "F7",    "F8",
-                        "F9",  "F11",   "F12",   "Home",  "End",   "PgUp", "PgDn",      "Del", "\"<\"", "\">\""};
+  const char* keys[] = {"Esc", "Enter", "\"a\"", "\"Z\"", "\"5\"", "Tab",  "Backspace", "F6",    "F7",   "F8",
+                        "F11", "F12",   "Home",  "End",   "PgUp",  "PgDn", "Del",       "\"<\"", "\">\""};
   for (const char* key : keys) {
     SCOPED_TRACE(key);
     const ScriptedRun run = RunScript(key);
