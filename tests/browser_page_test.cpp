@@ -130,8 +130,11 @@ TEST(BrowserPagePointerLock, ALockEndedByTheBrowserIsAnEsc) {
   BrowserPage page(scratch.File("chromium"), PageUrl(server));
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(page.WaitIdle());
+  const std::vector<std::uint8_t> help = ScriptedFrame("F4 F1", scratch.Path());
   page.Type("F4 F1");
   ASSERT_TRUE(page.WaitFor("pixmason.pointerLocked()")) << "the mouse mode did not lock the pointer";
+  ASSERT_TRUE(page.WaitIdle());
+  ASSERT_EQ(FrameDifference(page.CanvasPixels(), help), "") << "the mouse mode's help is not up";
   page.Evaluate("document.exitPointerLock()");
   ASSERT_TRUE(page.WaitFor("!pixmason.pointerLocked()"));
   ASSERT_TRUE(page.WaitIdle());

@@ -1,7 +1,9 @@
 // What emscripten's C library lacks of Linux's, for the program's own code
 // to build unchanged: renameat2, which the safe file writer tries first and
 // falls back from when the file system cannot exchange names (ENOSYS), as
-// emscripten's cannot. The browser build includes this header in every file
+// emscripten's cannot; and the extended attributes a save carries over
+// (llistxattr, lgetxattr, fsetxattr: declared by emscripten, defined in
+// browser_libc.cpp as a file system that keeps none, ENOTSUP). The browser build includes this header in every file
 // (-include); nothing includes it by name.
 #pragma once
 
