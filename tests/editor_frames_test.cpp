@@ -13,7 +13,9 @@
 #include "support/key_script.h"
 #include "support/page_checks.h"
 #include "support/page_text.h"
+#include "support/scratch_directory.h"
 #include "support/scripted_run.h"
+#include "support/whole_file.h"
 
 namespace pm::test {
 namespace {
@@ -53,19 +55,20 @@ struct Step {
 
 // Runs the keys of every step up to each one in turn, and checks what the
 // screen shows after it.
-void CheckSteps(const std::vector<Step>& steps) {
+void CheckStepsIn(const std::string& directory, const std::vector<Step>& steps) {
   std::string script;
   int beeps = 0;
   for (const Step& step : steps) {
     script += step.keys + "\n";
     beeps += step.beeps;
     SCOPED_TRACE("after: " + step.keys);
-    const ScriptedRun run = RunScript(script);
+    const ScriptedRun run = RunScript(script, {.directory = directory});
     EXPECT_TRUE(Shows(run, ExpectedDrawing::Of(step.shows)));
     EXPECT_EQ(FrameLine(run), step.line);
     EXPECT_EQ(run.result.beeps, beeps);
   }
 }
+void CheckSteps(const std::vector<Step>& steps) { CheckStepsIn(".", steps); }
 
 // The first frame, then a copy of it with more cells, then a copy of that
 // with more again: three frames, each different.
@@ -208,6 +211,26 @@ TEST(Frames, OnionSkinDotsTheCellsEmptyHereAndSetInThePreviousFrame) {
   // The help's screens leave them as they were; O again takes them away.
   EXPECT_TRUE(ShowsWithDots(RunScript(onion + "F1 Esc\n"), secondDrawing, dots));
   EXPECT_TRUE(Shows(RunScript(onion + "\"O\"\n"), secondDrawing));
+}
+
+// A sheet saved with option C is a marked memory image and a program, and
+// loads back as the same frames in the same order, the first one shown.
+TEST(Frames, SavedSheetLoadsBackWithEveryFrame) {
+  const ScratchDirectory scratch("frames_save");
+  KeyScript keys;
+  keys.PaintInOrder(kFirst).Key(kInsert).PaintInOrder(kSecond).Key(kInsert).PaintInOrder(kThird);
+  keys.Save(CellRect{}, "C", "ANIM");
+  RunScript(keys.Text(), {.directory = scratch.Path()});
+  const std::string image = ReadWholeFile(scratch.File("ANIM.img"));
+  EXPECT_NE(image.find("PMSHEET"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(scratch.File("ANIM.bas")).find("IMAGEFRAME"), std::string::npos);
+
+  const std::string load = "F10 F3 Enter Esc\n";
+  CheckStepsIn(scratch.Path(), {{load, kA, "Frame 1 of 3"},
+                                {kEnd, kABC, "Frame 3 of 3"},
+                                {kPageUp, kAB, "Frame 2 of 3"},
+                                // A loaded sheet is where undo starts.
+                                {kUndo, kAB, "Frame 2 of 3", 1}});
 }
 
 }  // namespace

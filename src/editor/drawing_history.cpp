@@ -17,8 +17,20 @@ void DrawingHistory::RecordFrameOp(FrameOp op, int opFrame) {
   openOpFrame_ = opFrame;
 }
 
+void DrawingHistory::Forget() {
+  changes_.clear();
+  oldestSlot_ = stepCount_ = done_ = doneChanges_ = 0;
+  pending_.clear();
+  openForgotten_ = openDepth_ > 0;
+}
+
 void DrawingHistory::CloseStep(int backgroundColour) {
   if (--openDepth_ > 0) return;
+  if (openForgotten_) {
+    openForgotten_ = false;
+    pending_.clear();
+    return;
+  }
   if (pending_.empty() && backgroundColour == openBackground_ && openOp_ == FrameOp::None) return;
   Step step;
   step.backgroundBefore = static_cast<std::int8_t>(openBackground_);
@@ -45,7 +57,7 @@ void DrawingHistory::Record(int pixel, int before, int after) {
   const PixelChange change{static_cast<std::uint16_t>(SheetPixel(frame_, pixel)), static_cast<std::uint8_t>(before),
                            static_cast<std::uint8_t>(after)};
   if (openDepth_ > 0) {
-    pending_.push_back(change);
+    if (!openForgotten_) pending_.push_back(change);
     return;
   }
   // A cell set on its own (the space bar) is a step of that one change.

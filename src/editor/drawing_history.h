@@ -89,6 +89,10 @@ class DrawingHistory {
   // is open. A pixel set to the colour it had is no change.
   void Record(int pixel, int before, int after);
 
+  // Every step goes, and the step that is open keeps nothing: what a change
+  // that cannot be taken back (a whole sheet loaded) leaves.
+  void Forget();
+
   std::size_t UndoCount() const { return done_; }
   std::size_t RedoCount() const { return stepCount_ - done_; }
 
@@ -135,6 +139,7 @@ class DrawingHistory {
   std::size_t done_ = 0;         // the oldest done_ steps can be undone
   std::size_t doneChanges_ = 0;  // how many of changes_ belong to them
   int openDepth_ = 0;
+  bool openForgotten_ = false;
   int openBackground_ = 0;
   int frame_ = 0;
   int openFrame_ = 0;

@@ -1,19 +1,27 @@
 #include "files/dialogs/save_image.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/panels.h"
 #include "editor/settled_drawing.h"
+#include "editor/sheet_frames.h"
 #include "editor/work_area.h"
 #include "files/dialogs/file_failure.h"
 #include "files/dialogs/save_exit_menu.h"
 #include "files/formats/line_input.h"
 #include "files/formats/memory_image_file.h"
+#include "files/formats/picture.h"
 #include "files/formats/safe_file_write.h"
+#include "files/formats/sheet.h"
 #include "files/formats/source_program.h"
+#include "files/formats/sprite_program.h"
+#include "files/formats/sprite_sheet.h"
+#include "platform/fatal_error.h"
 
 namespace pm {
 
@@ -47,6 +55,32 @@ bool WritesSourceProgram(SaveOption option) {
 // target first; only then are they put in place, both together, so option C
 // leaves either both new files or both old ones. A ".img" that cannot be
 // written stops the save before the array name is asked for.
+// Every frame of a sheet of two or more, cut by the crop rectangle, as the
+// frames of one array; nothing for a sheet of one frame, which is saved as
+// the single image it has always been.
+std::optional<SpriteSheet> CroppedFrames(Editor& editor) {
+  const Sheet& sheet = SheetAsItStands(editor);
+  if (sheet.FrameCount() == 1) return std::nullopt;
+  const EditorState& state = editor.state;
+  const int left = std::min(state.cropLeft, state.cropRight) - kImageLeft;
+  const int top = std::min(state.cropTop, state.cropBottom) - kImageTop;
+  const int width = std::abs(state.cropRight - state.cropLeft) + 1;
+  const int height = std::abs(state.cropBottom - state.cropTop) + 1;
+  Picture picture;
+  picture.width = width * sheet.FrameCount();
+  picture.height = height;
+  picture.colours.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(height));
+  for (int k = 0; k < sheet.FrameCount(); ++k) {
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        picture.colours[static_cast<std::size_t>(y * picture.width + k * width + x)] =
+            sheet.Frame(k).At(left + x, top + y);
+      }
+    }
+  }
+  return LayOutSpriteSheet(picture, width, height, false);
+}
+
 FileResult CaptureAndWrite(Editor& editor, SaveOption option) {
   Machine& pc = editor.pc;
   Screen& screen = pc.screen();
@@ -58,6 +92,7 @@ FileResult CaptureAndWrite(Editor& editor, SaveOption option) {
   const int elementCount = ImageArrayElements(width, height);
   state.imageBuffer = NewImageBuffer();
   screen.CaptureImage(state.cropLeft, state.cropTop, state.cropRight, state.cropBottom, state.imageBuffer, 0);
+  const std::optional<SpriteSheet> frames = CroppedFrames(editor);
 
   ShowMessage(screen, "Enter name of output file (EXT will be appended)?");
   const std::string fileName = ReadNameField(pc, " ", kFileNameFirstColumn, kFileNameLastColumn);
@@ -75,7 +110,8 @@ FileResult CaptureAndWrite(Editor& editor, SaveOption option) {
     screen.PrintText(fileName, true);
     // Twice the capture's size: the image and as many zero words after it,
     // which is what the memory image has always held.
-    const Result<std::string> bytes = EncodeMemoryImage(state.imageBuffer, 4 * elementCount);
+    const Result<std::string> bytes =
+        frames ? EncodeSheetImage(*frames) : EncodeMemoryImage(state.imageBuffer, 4 * elementCount);
     if (!bytes) return bytes.Failure();
     if (FileResult failure = StagedFile::Stage(directory, fileName + ".img", *bytes, staged.emplace_back())) {
       return failure;
@@ -90,7 +126,19 @@ FileResult CaptureAndWrite(Editor& editor, SaveOption option) {
     screen.PrintText(fileName + ".BAS", false);
     screen.PrintText("   Array Name ", false);
     screen.PrintText(arrayName, true);
-    const std::string text = SourceProgramText(arrayName, state.imageBuffer, elementCount);
+    // A sheet's program keeps where each frame starts and plays them in turn
+    // at (100,100) until a key is pressed.
+    SpriteProgramOptions options;
+    options.arrayName = arrayName;
+    options.framed = true;
+    options.animated = true;
+    if (frames) {
+      if (const std::optional<std::string> problem = SpriteProgramProblem(*frames, options)) {
+        return FileError{kBadFileMode, fileName + ".bas: " + *problem};
+      }
+    }
+    const std::string text =
+        frames ? SpriteProgramText(*frames, options) : SourceProgramText(arrayName, state.imageBuffer, elementCount);
     if (FileResult failure = StagedFile::Stage(directory, fileName + ".bas", text, staged.emplace_back())) {
       return failure;
     }
