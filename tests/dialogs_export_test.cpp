@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/key_script.h"
+#include "support/page_checks.h"
 #include "support/pixmason_process.h"
 #include "support/scratch_directory.h"
 #include "support/scripted_run.h"
@@ -81,6 +82,23 @@ TEST(DialogsExport, FilesAreThoseOfConvertOnTheSavedPicture) {
       EXPECT_EQ(ReadWholeFile(scratch.File("EXPM" + c.extension)), ReadWholeFile(scratch.File("CONVM" + c.extension)));
     }
   }
+}
+
+// With frames, the export takes the frame shown: here the second, a copy
+// of the first with one cell more, is what a drawing of those two cells
+// alone saved and converted gives.
+TEST(DialogsExport, TakesTheFrameShown) {
+  ScratchDirectory scratch("export_frame");
+  const PausedRun exported = RunScriptRecordingPauses("Space ext:82 Right Space F9 Esc \"A\" Enter Enter \"EXP\" Enter",
+                                                      {.directory = scratch.Path()});
+  EXPECT_EQ(exported.messages, std::vector<std::string>{"Export Complete"});
+  EXPECT_TRUE(ShowsText(exported.run.shown, 24, 1, "Frame 2 of 2", 7));
+  const PausedRun saved =
+      RunScriptRecordingPauses("Space Right Space F10 F2 Esc \"A\" \"PIC\" Enter Esc", {.directory = scratch.Path()});
+  EXPECT_EQ(saved.messages, std::vector<std::string>{"Save Complete"});
+  ASSERT_EQ(RunProcess({"convert", "PIC.img", "CONV.png"}, "", scratch.Path()).exitStatus, 0);
+  ASSERT_TRUE(fs::exists(scratch.File("EXP.png")));
+  EXPECT_EQ(ReadWholeFile(scratch.File("EXP.png")), ReadWholeFile(scratch.File("CONV.png")));
 }
 
 // What the export refuses leaves no file and says so as the save does; E
