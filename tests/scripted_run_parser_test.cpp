@@ -196,6 +196,26 @@ TEST(ScriptParser, RefusesUnknownTokensAndBadNumbersNamingTheLine) {
   EXPECT_FALSE(ScriptReader(std::string_view("Up\0", 3)).CheckToEnd());
 }
 
+// A text holds up to 4096 bytes of the script. A longer one, terminated or
+// not, is refused naming the limit; one at the limit types every character.
+TEST(ScriptParser, ATextPastItsLimitIsRefusedNamingTheLimit) {
+  const std::string atLimit(4096, 'a');
+  const ScriptParse fits = ParseScript("\"" + atLimit + "\"");
+  ASSERT_TRUE(fits.ok) << fits.error;
+  EXPECT_EQ(fits.script.events.size(), atLimit.size());
+  const std::string tooLong = "line 2: text longer than 4096 bytes: \"\\\"" + std::string(39, 'a') + "...\"";
+  for (const std::string& script :
+       {"Up\n\"" + atLimit + "a\"", "Up\n\"" + atLimit + "a", "Up\n\"" + atLimit + "a\nDown"}) {
+    SCOPED_TRACE(script.size());
+    const ScriptParse parse = ParseScript(script);
+    EXPECT_FALSE(parse.ok);
+    EXPECT_EQ(parse.error, tooLong);
+    ScriptReader check(script);
+    EXPECT_FALSE(check.CheckToEnd());
+    EXPECT_EQ(check.Error(), tooLong);
+  }
+}
+
 // Every event of a script, read from a descriptor.
 std::vector<ScriptEvent> ReadAll(int fd, std::string& error, std::vector<std::string>& shotFiles) {
   ScriptReader reader(fd);

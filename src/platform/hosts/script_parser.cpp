@@ -371,7 +371,10 @@ class ScriptReader::Impl {
         if (position_ >= text_.size() && !More(start)) break;
         if (position_ >= text_.size()) continue;
         if (text_[position_] == '"' || text_[position_] == '\n') break;
-        if (position_ - start > kLongestToken) break;
+        if (position_ - start > kLongestToken) {
+          Fail("text longer than " + std::to_string(kLongestToken) + " bytes", text_.substr(start, position_ - start));
+          return false;
+        }
         ++position_;
       }
       if (position_ >= text_.size() || text_[position_] != '"') {
