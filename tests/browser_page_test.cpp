@@ -113,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Space Right Space F10 F2 Esc \"A\" \"PIC\" Enter Esc Down Space Down Space "
                  "F10 F3 \"y\" Enter Right Enter",
                  ""},
+        PageCase{"Frames", "Space Right Space Ins Down Space PgUp Ins Left Space PgDn PgDn", ""},
         PageCase{"UndoAndRedoWithCtrlKeys", "Space Right Space Right Space chr:26 chr:26 chr:25", ""},
         PageCase{"TypedCharacterCode", "F5 F12 \"65\" Enter", ""},
         PageCase{"MouseMode",
