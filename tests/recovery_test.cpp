@@ -309,6 +309,7 @@ TEST(Recovery, AFatalErrorKeepsTheDrawingAsItWas) {
     void MouseDrawingMode(Editor&) override {}
     void UtilitiesMenu(Editor&) override { throw FatalError(kIllegalFunctionCall, "a stand-in utilities menu"); }
     void SaveExitMenu(Editor&) override {}
+    void AnimationPreview(Editor&) override {}
   };
   const Place place("recovery_fatal");
   FailingUtilities screens;

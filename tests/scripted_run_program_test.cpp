@@ -52,6 +52,7 @@ class ProbeScreens final : public SubScreens {
   // An operation the system's own calls never make: Locate outside its
   // ranges is the system's fatal "Illegal function call".
   void SaveExitMenu(Editor& editor) override { editor.pc.screen().Locate(0, 1); }
+  void AnimationPreview(Editor&) override {}
   std::vector<bool> unsavedSeen;
 };
 
@@ -90,6 +91,7 @@ class MenuProbes final : public SubScreens {
   }
   void UtilitiesMenu(Editor&) override { reached.push_back(inMouseMode ? "mouse: utilities" : "utilities"); }
   void SaveExitMenu(Editor&) override { reached.push_back(inMouseMode ? "mouse: save/exit" : "save/exit"); }
+  void AnimationPreview(Editor&) override { reached.push_back("animation"); }
   bool inMouseMode = false;
   std::vector<std::string> reached;
 };

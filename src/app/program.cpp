@@ -8,9 +8,11 @@
 #include "editor/main_loop.h"
 #include "editor/panels.h"
 #include "editor/settled_drawing.h"
+#include "editor/sheet_frames.h"
 #include "editor/work_area.h"
 #include "files/dialogs/save_exit_menu.h"
 #include "files/formats/safe_file_write.h"
+#include "mouse/animation_preview.h"
 #include "mouse/mouse_mode.h"
 #include "mouse/utilities_menu.h"
 #include "platform/fatal_report.h"
@@ -21,6 +23,7 @@ void ProgramSubScreens::MouseDrawingMode(Editor& editor) { pm::MouseDrawingMode(
 void ProgramSubScreens::UtilitiesMenu(Editor& editor) { pm::UtilitiesMenu(editor); }
 void ProgramSubScreens::SaveExitMenu(Editor& editor) { pm::SaveExitMenu(editor); }
 void ProgramSubScreens::ExportScreen(Editor& editor) { pm::ExportScreen(editor); }
+void ProgramSubScreens::AnimationPreview(Editor& editor) { PlayAnimationPreview(editor.pc, SheetAsItStands(editor)); }
 
 namespace {
 

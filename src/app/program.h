@@ -25,6 +25,7 @@ class ProgramSubScreens final : public SubScreens {
   void UtilitiesMenu(Editor& editor) override;
   void SaveExitMenu(Editor& editor) override;
   void ExportScreen(Editor& editor) override;
+  void AnimationPreview(Editor& editor) override;
 };
 
 struct ProgramResult {

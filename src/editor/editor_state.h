@@ -51,7 +51,8 @@ namespace key {
 // An ordinary key gives its character code.
 constexpr KeyCode kEnter = character::kEnter, kEscape = character::kEscape, kSpace = character::kSpace;
 constexpr KeyCode kDigit2 = 0x0032, kDigit4 = 0x0034, kDigit6 = 0x0036, kDigit8 = 0x0038;
-constexpr KeyCode kF1 = 0x3B00, kF2 = 0x3C00, kF3 = 0x3D00, kF4 = 0x3E00, kF5 = 0x3F00, kF10 = 0x4400, kF12 = 0x8600;
+constexpr KeyCode kF1 = 0x3B00, kF2 = 0x3C00, kF3 = 0x3D00, kF4 = 0x3E00, kF5 = 0x3F00, kF6 = 0x4000, kF10 = 0x4400,
+                  kF12 = 0x8600;
 // F9, not the letter C (0x0043): key codes are compared whole.
 constexpr KeyCode kF9 = 0x4300;
 constexpr KeyCode kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00;

@@ -174,6 +174,10 @@ bool HandleOtherKey(Editor& editor, SubScreens& subScreens, KeyCode pressed) {
       subScreens.UtilitiesMenu(editor);
       ShowMainMenu(editor);
       return false;
+    case key::kF6:
+      // The preview draws on the other page only: the crosshair stays.
+      subScreens.AnimationPreview(editor);
+      return true;
     case key::kF9:
       ToggleCursor(editor);
       subScreens.ExportScreen(editor);

@@ -39,7 +39,7 @@ void ShowMainHelpUntilEscape(Editor& editor) {
   constexpr PanelText kEditingPage{kHelpTitle,
                                    {"Ctrl+Z Undo      ", "Ctrl+Y Redo      ", "G Fill same-color", "  area at cursor ",
                                     "H Flip left-right", "V Flip up-down   ", "Ctrl+Arrows Shift", "  drawing 1 cell ",
-                                    kBlankPanelLine, "<F1> More Keys   ", "<ESC> to Return  "}};
+                                    "<F6> Play frames ", "<F1> More Keys   ", "<ESC> to Return  "}};
   constexpr PanelText kShapesPage{kHelpTitle,
                                   {"M Set/clear mark ", "L Line to mark   ", "R Box outline    ", "B Filled box     ",
                                    "E Ellipse in box ", "  (box: mark to  ", "  the crosshair) ", "S Mirror left-rgt",

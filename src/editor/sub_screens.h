@@ -22,6 +22,9 @@ class SubScreens {
   virtual void SaveExitMenu(Editor& editor) = 0;
   // F9: the Export screen. Nothing by default, for stand-in screens.
   virtual void ExportScreen(Editor& editor) { (void)editor; }
+  // F6: the sheet's frames played until Esc, on the second display page; the
+  // editing screen is left as it was and needs no redraw.
+  virtual void AnimationPreview(Editor& editor) = 0;
 };
 
 }  // namespace pm
