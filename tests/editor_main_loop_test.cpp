@@ -124,7 +124,7 @@ std::unique_ptr<ScriptedRun> StartPage::withoutMouse_;
 
 // The frame keys but Ins have nothing to act on while there is one frame.
 TEST_F(StartPage, EveryUnusedKeyBeepsOnceAndChangesNothing) {
-  const char* keys[] = {"Esc", "Enter", "\"a\"", "\"Z\"", "\"5\"", "Tab",  "Backspace", "F6",    "F7",   "F8",
+  const char* keys[] = {"Esc", "Enter", "\"a\"", "\"Z\"", "\"5\"", "Tab",  "Backspace", "F7",    "F8",
                         "F11", "F12",   "Home",  "End",   "PgUp",  "PgDn", "Del",       "\"<\"", "\">\""};
   for (const char* key : keys) {
     SCOPED_TRACE(key);
@@ -173,7 +173,7 @@ TEST_F(StartPage, F1InTheHelpTurnsThroughItsPages) {
                                               "<F1> More Keys   ", "<ESC> to Return  "};
   const std::vector<std::string> editingPage = {"Ctrl+Z Undo      ", "Ctrl+Y Redo      ", "G Fill same-color",
                                                 "  area at cursor ", "H Flip left-right", "V Flip up-down   ",
-                                                "Ctrl+Arrows Shift", "  drawing 1 cell ", "                 ",
+                                                "Ctrl+Arrows Shift", "  drawing 1 cell ", "<F6> Play frames ",
                                                 "<F1> More Keys   ", "<ESC> to Return  "};
   const std::vector<std::string> shapesPage = {"M Set/clear mark ", "L Line to mark   ", "R Box outline    ",
                                                "B Filled box     ", "E Ellipse in box ", "  (box: mark to  ",

@@ -34,7 +34,7 @@ using test::ScratchDirectory;
 TEST(ScriptedExecutable, ReportsEveryFieldInItsOwnLineAndReadsTheScriptFromStandardInput) {
   ScratchDirectory scratch("executable_report");
   const ProcessRun run = RunProcess({"--headless", "--script", "-", "--report", "report.txt"},
-                                    "Right Down Space # and a comment\nF6\n", scratch.Path());
+                                    "Right Down Space # and a comment\nF7\n", scratch.Path());
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(ReadWholeFile(scratch.File("report.txt")),
