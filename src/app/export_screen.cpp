@@ -32,7 +32,8 @@ constexpr PanelText kExportFormatPanel{"      HELP       ",
 // The fields sit after their prompts on the message line, as the save's do.
 constexpr int kFileNameFirstColumn = 51, kFileNameLastColumn = 58;
 constexpr int kArrayNameFirstColumn = 49, kArrayNameLastColumn = 56;
-constexpr int kNumberFirstColumn = 40, kNumberLastColumn = 42;
+// A number's field of three columns, one column after its prompt.
+constexpr int kNumberWidth = 3;
 
 ExportFormat ReadExportFormat(Machine& pc) {
   for (;;) {
@@ -70,6 +71,11 @@ std::string Ask(Machine& pc, std::string_view prompt, std::string text, int firs
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+std::string AskNumber(Machine& pc, std::string_view prompt, std::string text) {
+  const int firstColumn = static_cast<int>(prompt.size()) + 2;
+  return Ask(pc, prompt, std::move(text), firstColumn, firstColumn + kNumberWidth - 1);
+}
+
 // A whole number typed in a field, or -1 for anything else, which the
 // converter's checks then refuse as it refuses the same on its command line.
 int NumberOf(const std::string& text) {
@@ -97,13 +103,13 @@ FileResult AskAndWrite(Editor& editor, ExportFormat format, Picture picture, std
   Machine& pc = editor.pc;
   ConvertRequest request;
   if (format == ExportFormat::Png) {
-    request.scale = NumberOf(Ask(pc, "Scale of the PNG (1 to 16)?", "1", kNumberFirstColumn, kNumberLastColumn));
+    request.scale = NumberOf(AskNumber(pc, "Scale of the PNG (1 to 16)?", "1"));
   }
   if (format == ExportFormat::MaskedImage) {
-    request.maskColour = NumberOf(Ask(pc, "Colour of the mask (0 to 15)?", "0", kNumberFirstColumn, kNumberLastColumn));
+    request.maskColour = NumberOf(AskNumber(pc, "Colour of the mask (0 to 15)?", "0"));
     request.maskColourGiven = true;
   } else {
-    const std::string colour = Ask(pc, "Mask colour (0-15, none: blank)?", " ", kNumberFirstColumn, kNumberLastColumn);
+    const std::string colour = AskNumber(pc, "Mask colour (0-15, none: blank)?", " ");
     if (!colour.empty()) {
       request.maskColour = NumberOf(colour);
       request.maskColourGiven = true;
