@@ -241,6 +241,25 @@ TEST(Recovery, TheNextStartOffersTheKeptDrawing) {
   EXPECT_EQ(plain.report.at("exit"), "quit");
 }
 
+// A sheet of frames is kept whole: every frame, and which one was shown.
+TEST(Recovery, ASheetIsKeptWithEveryFrame) {
+  const Place place("recovery_sheet");
+  // Frame 1: cell (0, 0) in colour 1; frame 2, shown at the end: (1, 0) too,
+  // the crosshair back where a start puts it.
+  const HeadlessRun first = RunHeadless(place, "F2 Down Esc Space Ins Right Space Left");
+  const HeadlessRun restored = RunHeadless(place, "\"Y\"");
+  int differing = 0;
+  for (std::size_t i = 0; i < first.shot.pixels.size(); ++i) {
+    differing += first.shot.pixels[i] != restored.shot.pixels[i];
+  }
+  EXPECT_EQ(differing, 0) << "pixels differ from the page the sheet was made on";
+  EXPECT_EQ(ReadCells(restored.shot, 24, 1, 12, 7), "Frame 2 of 2");
+  const HeadlessRun previous = RunHeadless(place, "\"Y\" PgUp");
+  EXPECT_EQ(previous.shot.At(kImageLeft, kImageTop), 1);
+  EXPECT_EQ(previous.shot.At(kImageLeft + 1, kImageTop), 0);
+  EXPECT_EQ(ReadCells(previous.shot, 24, 1, 12, 7), "Frame 1 of 2");
+}
+
 TEST(Recovery, OneCopyPerWorkingDirectory) {
   const Place place("recovery_two_directories");
   const Place other("recovery_two_directories_other");

@@ -5,6 +5,7 @@
 #include "app/ending_signals.h"
 #include "app/export_screen.h"
 #include "editor/drawing_steps.h"
+#include "editor/frame_line.h"
 #include "editor/main_loop.h"
 #include "editor/panels.h"
 #include "editor/settled_drawing.h"
@@ -34,7 +35,12 @@ constexpr std::string_view kRestoreQuestion = "An unsaved Image was kept from a 
 void RestoreDrawing(Editor& editor, const RecoveryDrawing& kept) {
   EditorState& state = editor.state;
   ToggleCursor(editor);
-  ShowDrawing(editor, kept.drawing);
+  if (kept.frames.size() > 1) {
+    ReplaceSheet(editor, Sheet(kept.frames, kept.drawing.background), kept.currentFrame);
+    ShowFrameLine(editor);
+  } else {
+    ShowDrawing(editor, kept.drawing);
+  }
   state.currentColour = kept.currentColour;
   editor.pc.screen().FillBox(kColourBoxLeft, kColourBoxTop, kColourBoxRight, kColourBoxBottom, state.currentColour);
   state.imageSaved = 0;

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "files/formats/safe_file_write.h"
+#include "files/formats/sheet.h"
 
 namespace pm {
 namespace {
@@ -31,7 +32,8 @@ constexpr std::string_view kCopyEnd = ".recovery", kLockEnd = ".lock", kTemporar
 constexpr const char* kHexDigits = "0123456789ABCDEF";
 // The longest copy: its lines of text, the longest path a directory can
 // have, and room to spare. Nothing longer is read.
-constexpr std::size_t kMaxCopyBytes = 16 * 1024;
+// A sheet adds a line and its frames' rows.
+constexpr std::size_t kMaxCopyBytes = 16 * 1024 + kMaxSheetFrames * (kDrawingHeight * (kDrawingWidth + 1));
 
 // FNV-1a: stable across runs and builds, which std::hash is not.
 std::uint64_t PathHash(const std::string& path) {
@@ -71,11 +73,34 @@ std::string Format(const RecoveryDrawing& drawing, const std::string& workingDir
   text += "\ndirectory " + workingDirectoryPath + "\n";
   text += "currentColour " + std::to_string(drawing.currentColour) + "\n";
   text += "backgroundColour " + std::to_string(drawing.drawing.background) + "\n";
-  for (int y = 0; y < kDrawingHeight; ++y) {
-    for (int x = 0; x < kDrawingWidth; ++x) text += kHexDigits[drawing.drawing.At(x, y) & 0x0F];
-    text += '\n';
+  const auto rows = [&text](const Drawing& frame) {
+    for (int y = 0; y < kDrawingHeight; ++y) {
+      for (int x = 0; x < kDrawingWidth; ++x) text += kHexDigits[frame.At(x, y) & 0x0F];
+      text += '\n';
+    }
+  };
+  rows(drawing.drawing);
+  // A sheet: after the current frame's rows, the count, which is current,
+  // and every frame's rows in order.
+  if (drawing.frames.size() > 1) {
+    text +=
+        "frames " + std::to_string(drawing.frames.size()) + " current " + std::to_string(drawing.currentFrame) + "\n";
+    for (const Drawing& frame : drawing.frames) rows(frame);
   }
   return text;
+}
+
+bool ReadRows(std::istream& file, Drawing& drawing) {
+  for (int y = 0; y < kDrawingHeight; ++y) {
+    std::string row;
+    if (!(file >> row) || row.size() != static_cast<std::size_t>(kDrawingWidth)) return false;
+    for (int x = 0; x < kDrawingWidth; ++x) {
+      const char* digit = std::strchr(kHexDigits, row[x]);
+      if (digit == nullptr || row[x] == '\0') return false;
+      drawing.Set(x, y, static_cast<int>(digit - kHexDigits));
+    }
+  }
+  return true;
 }
 
 bool ReadColour(std::istream& in, const std::string& name, int& colour) {
@@ -93,15 +118,22 @@ std::optional<RecoveryDrawing> Parse(const std::string& text, const std::string&
       !ReadColour(file, "backgroundColour", drawing.drawing.background)) {
     return std::nullopt;
   }
-  for (int y = 0; y < kDrawingHeight; ++y) {
-    std::string row;
-    if (!(file >> row) || row.size() != static_cast<std::size_t>(kDrawingWidth)) return std::nullopt;
-    for (int x = 0; x < kDrawingWidth; ++x) {
-      const char* digit = std::strchr(kHexDigits, row[x]);
-      if (digit == nullptr || row[x] == '\0') return std::nullopt;
-      drawing.drawing.Set(x, y, static_cast<int>(digit - kHexDigits));
-    }
+  if (!ReadRows(file, drawing.drawing)) return std::nullopt;
+  std::string word;
+  if (!(file >> word)) return drawing;
+  int count = 0, current = 0;
+  std::string currentWord;
+  if (word != "frames" || !(file >> count >> currentWord >> current) || currentWord != "current" || count < 2 ||
+      count > kMaxSheetFrames || current < 0 || current >= count) {
+    return std::nullopt;
   }
+  drawing.frames.resize(static_cast<std::size_t>(count));
+  for (Drawing& frame : drawing.frames) {
+    frame.background = drawing.drawing.background;
+    if (!ReadRows(file, frame)) return std::nullopt;
+  }
+  if (drawing.frames[static_cast<std::size_t>(current)] != drawing.drawing) return std::nullopt;
+  drawing.currentFrame = current;
   return drawing;
 }
 

@@ -30,8 +30,13 @@
 namespace pm {
 
 struct RecoveryDrawing {
-  Drawing drawing;  // with its background colour
+  Drawing drawing;  // with its background colour: the current frame
   int currentColour = 0;
+  // A sheet of two frames or more: every frame (the current one, `drawing`,
+  // among them) and which is current. Empty for a single drawing, whose
+  // copy is what it always was.
+  std::vector<Drawing> frames;
+  int currentFrame = 0;
   bool operator==(const RecoveryDrawing&) const = default;
 };
 

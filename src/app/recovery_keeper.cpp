@@ -13,7 +13,17 @@ RecoveryKeeper::~RecoveryKeeper() {
 
 RecoveryDrawing RecoveryKeeper::Capture() const {
   // From the editing page whichever page is shown (the preview shows page 1).
-  return RecoveryDrawing{ReadDrawing(*editor_), editor_->state.currentColour};
+  RecoveryDrawing copy;
+  copy.drawing = ReadDrawing(*editor_);
+  copy.currentColour = editor_->state.currentColour;
+  const Sheet& sheet = editor_->sheet;
+  if (sheet.FrameCount() > 1) {
+    copy.frames = sheet.Frames();
+    for (Drawing& frame : copy.frames) frame.background = copy.drawing.background;
+    copy.frames[static_cast<std::size_t>(editor_->currentFrame)] = copy.drawing;
+    copy.currentFrame = editor_->currentFrame;
+  }
+  return copy;
 }
 
 void RecoveryKeeper::SetStore(std::optional<RecoveryStore> store) {
