@@ -2,7 +2,8 @@
 # The window's figures, measured on a private Xvfb from outside the program,
 # beside the SDL floor (bench/sdl_floor.cpp) in the same run: start-up, key to
 # frame, a key held under the server's autorepeat, painting with the mouse in
-# a visible colour (checked on a screenshot), idle wake-ups, peak memory;
+# a visible colour (checked on a screenshot), idle wake-ups, the animation
+# preview (F6) playing, peak memory;
 # medians of 3 rounds, with the ratios to the floor (and, with --peers, to
 # mtPaint, measured the same way). Builds pixmason and the floor first if
 # needed.

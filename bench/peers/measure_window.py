@@ -191,6 +191,8 @@ IDLE = "idle: processor (% of a core)"
 IDLE_WAKEUPS = "idle: wake-ups a second"
 MOUSE_IDLE = "idle in the mouse mode: processor (% of a core)"
 MOUSE_IDLE_WAKEUPS = "idle in the mouse mode: wake-ups a second"
+PREVIEW = "the animation preview (F6) playing 3 frames, 8 a second: processor (% of a core)"
+PREVIEW_WAKEUPS = "the animation preview playing: wake-ups a second"
 PAINTING = f"painting, {REPORTS_HZ} reports a second: processor (% of a core)"
 PAINT_RATE = "painting: pointer reports a second sent"
 PAINTED = "painting: painted (pixmason: cells; others: pixels)"
@@ -412,6 +414,20 @@ class Pixmason(Subject):
         wait_for(lambda: self.region_pixels(display, panel) != before, "the mouse mode's panel")
         self.idle(MOUSE_IDLE, MOUSE_IDLE_WAKEUPS)
         self.painting(display)
+        self.animation_preview(display)
+
+    def animation_preview(self, display):
+        """Three frames, each a cell more than the last, played by F6 for
+        IDLE_SECONDS, then Esc."""
+        display.key("F4")  # out of the mouse mode
+        for key in ("Insert", "space", "Insert", "Right", "space"):
+            display.key(key)
+        title = Picture(*self.size).region(0, 0, 135, 13)  # row 1 of the page
+        before = self.region_pixels(display, title)
+        display.key("F6")
+        wait_for(lambda: self.region_pixels(display, title) != before, "the animation preview")
+        self.idle(PREVIEW, PREVIEW_WAKEUPS)
+        display.key("Escape")
 
 
 class MtPaint(Subject):
