@@ -1,10 +1,13 @@
 // Saves that lose no earlier file and leave nothing behind: two files put in
 // place together or not at all, a replaced file's mode, owner and group,
-// temporaries of killed runs cleaned up, and, through the real executable,
-// a write-protected file, a directory in the way of the second file, a
-// file-size limit and the directory sync after the rename.
+// temporaries of killed runs cleaned up, a killed pair put back, and, through
+// the real executable, a write-protected file, a directory in the way of the
+// second file, a pair killed between its exchanges, a file-size limit and the
+// directory sync after the rename.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -154,6 +157,60 @@ TEST(SaveSafety, OnlyTemporariesOfGoneProcessesAreRemoved) {
   EXPECT_TRUE(fs::is_directory(scratch.File(directoryName))) << "only regular files are removed";
 }
 
+// A record left by a process killed while putting CAT.img and CAT.bas in
+// place: the clean-up puts back the old pair, whether one or both new files
+// were in place; an old file in a state the record does not explain is kept
+// as NAME~, never removed.
+TEST(SaveSafety, AKilledPairIsPutBackFromItsRecord) {
+  struct Case {
+    const char* what;
+    bool programPlaced;  // CAT.bas's exchange happened too
+    bool imageChanged;   // something else took CAT.img's name since
+  };
+  const Case cases[] = {
+      {"killed between the exchanges", false, false},
+      {"killed after both", true, false},
+      {"image changed since", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory scratch("save_record");
+    const pid_t gone = GoneProcessId();
+    const std::string imageTemp = TemporaryName("CAT.img", gone, 0), programTemp = TemporaryName("CAT.bas", gone, 1);
+    WriteWholeFile(scratch.File("CAT.img"), "old image");
+    WriteWholeFile(scratch.File("CAT.bas"), "old program");
+    WriteWholeFile(scratch.File(imageTemp), "new image");
+    WriteWholeFile(scratch.File(programTemp), "new program");
+    std::string record;
+    for (const auto& [temp, name] : {std::pair{imageTemp, "CAT.img"}, std::pair{programTemp, "CAT.bas"}}) {
+      struct stat info {};
+      ASSERT_EQ(stat(scratch.File(temp).c_str(), &info), 0);
+      record += std::to_string(info.st_ino) + "\t1\t" + temp + "\t" + name + "\n";
+    }
+    WriteWholeFile(scratch.File(TemporaryName("CAT.img", gone, 2) + ".undo"), record);
+    const auto exchange = [&](const std::string& temp, const char* name) {
+      ASSERT_EQ(renameat2(AT_FDCWD, scratch.File(temp).c_str(), AT_FDCWD, scratch.File(name).c_str(), RENAME_EXCHANGE),
+                0);
+    };
+    exchange(imageTemp, "CAT.img");
+    if (c.programPlaced) exchange(programTemp, "CAT.bas");
+    if (c.imageChanged) {
+      WriteWholeFile(scratch.File("OTHER"), "someone else's");
+      fs::rename(scratch.File("OTHER"), scratch.File("CAT.img"));
+    }
+
+    RemoveStaleTemporaries(scratch.Directory());
+    EXPECT_EQ(ReadWholeFile(scratch.File("CAT.bas")), "old program");
+    if (c.imageChanged) {
+      EXPECT_EQ(ReadWholeFile(scratch.File("CAT.img~")), "old image");
+      EXPECT_EQ(Entries(scratch.Path()), (std::vector<std::string>{"CAT.bas", "CAT.img", "CAT.img~"}));
+    } else {
+      EXPECT_EQ(ReadWholeFile(scratch.File("CAT.img")), "old image");
+      EXPECT_EQ(Entries(scratch.Path()), (std::vector<std::string>{"CAT.bas", "CAT.img"}));
+    }
+  }
+}
+
 // ---- Through the real executable ----
 
 // No NUL in it, so it reads whole in a failure message.
@@ -264,6 +321,41 @@ TEST(SaveSafetyExecutable, BothFilesWithADirectoryInTheWayOfTheProgramKeepTheOld
   EXPECT_EQ(ReadWholeFile(scratch.File("work/CAT.img")), kEarlier);
   EXPECT_TRUE(fs::is_empty(scratch.File("work/CAT.bas")));
   EXPECT_EQ(Entries(run.work), (std::vector<std::string>{"CAT.bas", "CAT.img"}));
+}
+
+// Option C killed between its two exchanges (strace's SIGKILL at the second
+// renameat2): the new image is in place and the old one waits under the
+// temporary's name. The next start puts the old pair back, with a program
+// file beside it or without one, and leaves nothing else.
+TEST(SaveSafetyExecutable, BothFilesKilledBetweenTheExchangesAreTheOldOnesAtTheNextStart) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  for (const bool oldProgram : {true, false}) {
+    SCOPED_TRACE(oldProgram ? "an old CAT.bas" : "no CAT.bas");
+    ScratchDirectory scratch("save_both_killed");
+    fs::create_directories(scratch.File("work"));
+    WriteWholeFile(scratch.File("work/CAT.img"), kEarlier);
+    if (oldProgram) WriteWholeFile(scratch.File("work/CAT.bas"), "10 PRINT \"old\"\n");
+    const std::string log = scratch.File("trace");
+    const SaveRun killed = RunSave(
+        scratch, SaveScript("C"),
+        {"strace", "-f", "-qq", "-o", log, "-e", "trace=renameat2", "-e", "inject=renameat2:signal=SIGKILL:when=2"}, "",
+        {{"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"}});
+    const std::string trace = ReadWholeFile(log);
+    if (trace.find("renameat2") == std::string::npos) GTEST_SKIP() << "strace cannot trace here: " << trace;
+    ASSERT_NE(trace.find("+++ killed by SIGKILL"), std::string::npos) << trace;
+    ASSERT_NE(ReadWholeFile(scratch.File("work/CAT.img")), kEarlier) << "the kill came after the first exchange";
+
+    const SaveRun next = RunSave(scratch, "Esc");
+    EXPECT_EQ(next.process.exitStatus, 0) << next.process.standardError;
+    EXPECT_EQ(ReadWholeFile(scratch.File("work/CAT.img")), kEarlier);
+    if (oldProgram) {
+      EXPECT_EQ(ReadWholeFile(scratch.File("work/CAT.bas")), "10 PRINT \"old\"\n");
+      EXPECT_EQ(Entries(next.work), (std::vector<std::string>{"CAT.bas", "CAT.img"}));
+    } else {
+      EXPECT_EQ(Entries(next.work), std::vector<std::string>{"CAT.img"});
+    }
+  }
 }
 
 TEST(SaveSafetyExecutable, AFileSizeLimitIsADiskFull) {

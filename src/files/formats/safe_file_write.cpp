@@ -25,6 +25,9 @@ constexpr mode_t kPlainCreateMode = 0666;
 constexpr mode_t kPrivateMode = 0600;
 constexpr mode_t kPermissionBits = 07777;
 constexpr std::string_view kTemporaryMark = ".pixmason-";
+// The record of files put in place together: a temporary's name and this.
+constexpr std::string_view kUndoSuffix = ".undo";
+constexpr off_t kLongestUndoRecord = 64 * 1024;
 
 FileError ErrorFromErrno(int errnoValue, FileAccess access, const std::string& what, const std::string& fileName) {
   return FileErrorFromErrno(errnoValue, access, what + " " + fileName + ": " + std::strerror(errnoValue));
@@ -120,11 +123,12 @@ long TemporaryOwner(std::string_view name, std::string_view fileName) {
 }
 
 // Opens a new temporary beside `fileName`, private until it is finished.
-int CreateTemporary(int directoryFd, const std::string& fileName, std::string& tempName, mode_t createMode) {
+int CreateTemporary(int directoryFd, const std::string& fileName, std::string& tempName, mode_t createMode,
+                    std::string_view suffix = "") {
   static std::atomic<unsigned long> serial{0};
   for (;;) {
     tempName = "." + fileName + std::string(kTemporaryMark) + std::to_string(getpid()) + "-" +
-               std::to_string(serial.fetch_add(1));
+               std::to_string(serial.fetch_add(1)) + std::string(suffix);
     const int fd =
         openat(directoryFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, createMode);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -149,6 +153,102 @@ FileResult SyncDirectory(int directoryFd) {
 bool IsDirectoryAt(int directoryFd, const std::string& name) {
   struct stat info {};
   return fstatat(directoryFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Before files are put in place together, a record of each: its new file's
+// inode, whether its name held a file, its temporary and its name, a line
+// each, tab-separated (no name holds a control character). A kill between
+// the exchanges leaves some new files in place and old ones under their
+// temporaries' names; the next clean-up puts the old ones back from it, so
+// the files stay a set. The record is on the disk before the first exchange
+// and removed once every file is in place.
+FileResult WriteUndoRecord(std::span<StagedFile> files, int directoryFd, std::string& recordName) {
+  std::string record;
+  for (const StagedFile& file : files) {
+    struct stat staged {
+    }, old{};
+    if (fstatat(directoryFd, file.TemporaryName().c_str(), &staged, AT_SYMLINK_NOFOLLOW) != 0) {
+      return ErrorFromErrno(errno, FileAccess::Write, "stat", file.TemporaryName());
+    }
+    const bool hadFile = fstatat(directoryFd, file.FileName().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    record += std::to_string(staged.st_ino) + (hadFile ? "\t1\t" : "\t0\t") + file.TemporaryName() + "\t" +
+              file.FileName() + "\n";
+  }
+  const int fd = CreateTemporary(directoryFd, files.front().FileName(), recordName, kPrivateMode, kUndoSuffix);
+  if (fd < 0) return ErrorFromErrno(errno, FileAccess::Write, "create a temporary file for", files.front().FileName());
+  FileResult result = WriteAll(fd, record, recordName);
+  if (!result && fsync(fd) != 0) result = ErrorFromErrno(errno, FileAccess::Write, "fsync", recordName);
+  if (close(fd) != 0 && !result) result = ErrorFromErrno(errno, FileAccess::Write, "close", recordName);
+  if (!result) result = SyncDirectory(directoryFd);
+  if (result) {
+    unlinkat(directoryFd, recordName.c_str(), 0);
+    recordName.clear();
+  }
+  return result;
+}
+
+// Puts back the old files of a record left by a process that was killed
+// while putting its files in place: each new file already in place changes
+// places with the old one again (or, where its name held no file, leaves
+// it), so the set is the old one; the new files are then under their
+// temporaries' names, to be removed as any stale temporary. A file in a
+// state the record does not explain is kept as "NAME~", never removed.
+void RestoreFromUndoRecord(int directoryFd, const char* recordName) {
+  const int fd = openat(directoryFd, recordName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat info {};
+  std::string record;
+  const bool usable =
+      fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_size <= kLongestUndoRecord;
+  if (usable) {
+    record.resize(static_cast<std::size_t>(info.st_size));
+    const ssize_t got = pread(fd, record.data(), record.size(), 0);
+    record.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  }
+  close(fd);
+  if (!usable) return;
+  std::string_view rest = record;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos) break;  // cut short before any exchange
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
+    std::string_view fields[4];
+    for (int i = 0; i < 3; ++i) {
+      const std::size_t tab = line.find('\t');
+      if (tab == std::string_view::npos) break;
+      fields[i] = line.substr(0, tab);
+      line.remove_prefix(tab + 1);
+    }
+    fields[3] = line;
+    ino_t inode = 0;
+    const auto [inodeEnd, inodeError] = std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), inode);
+    const std::string temp(fields[2]), target(fields[3]);
+    if (inodeError != std::errc{} || inodeEnd != fields[0].data() + fields[0].size() || CheckFileName(target) ||
+        TemporaryOwner(temp, target) == 0) {
+      continue;
+    }
+    struct stat placed {
+    }, swapped{};
+    const bool targetThere = fstatat(directoryFd, target.c_str(), &placed, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool tempThere = fstatat(directoryFd, temp.c_str(), &swapped, AT_SYMLINK_NOFOLLOW) == 0;
+    if (tempThere && swapped.st_ino == inode) continue;  // never put in place
+    if (targetThere && placed.st_ino == inode) {
+      if (tempThere && S_ISREG(swapped.st_mode)) {
+        if (renameat2(directoryFd, temp.c_str(), directoryFd, target.c_str(), RENAME_EXCHANGE) == 0) continue;
+      } else if (!tempThere && fields[1] == "0") {
+        unlinkat(directoryFd, target.c_str(), 0);
+        continue;
+      } else if (!tempThere) {
+        continue;  // replaced by a plain rename: there is no old file to put back
+      }
+    }
+    if (tempThere && S_ISREG(swapped.st_mode)) {
+      renameat(directoryFd, temp.c_str(), directoryFd, (target + "~").c_str());
+    }
+  }
+  unlinkat(directoryFd, recordName, 0);
+  SyncDirectory(directoryFd);
 }
 
 }  // namespace
@@ -276,6 +376,10 @@ FileResult StagedFile::Stage(const WorkingDirectory& directory, const std::strin
 }
 
 FileResult PutFilesInPlace(std::span<StagedFile> files) {
+  std::string recordName;
+  if (files.size() > 1) {
+    if (FileResult bad = WriteUndoRecord(files, files.front().directoryFd_, recordName)) return bad;
+  }
   FileResult failure;
   std::size_t placed = 0;
   for (; placed < files.size(); ++placed) {
@@ -323,6 +427,9 @@ FileResult PutFilesInPlace(std::span<StagedFile> files) {
     failure = ErrorFromErrno(renameError, FileAccess::Write, "rename over", file.fileName_);
     break;
   }
+  // Every file in place: the set is the new one from here on, and the old
+  // files may go.
+  if (!failure && !recordName.empty()) unlinkat(files.front().directoryFd_, recordName.c_str(), 0);
 
   for (std::size_t i = 0; i < placed; ++i) {
     StagedFile& file = files[i];
@@ -339,6 +446,7 @@ FileResult PutFilesInPlace(std::span<StagedFile> files) {
     }
     if (file.placed_) file.temporaryName_.clear();
   }
+  if (failure && !recordName.empty()) unlinkat(files.front().directoryFd_, recordName.c_str(), 0);
   if (failure) return failure;
   if (!files.empty()) return SyncDirectory(files.front().directoryFd_);
   return std::nullopt;
@@ -360,6 +468,15 @@ void RemoveStaleTemporaries(const WorkingDirectory& directory, const std::string
     close(listFd);
     return;
   }
+  // First the records of sets a kill interrupted, whatever file is asked
+  // for, so that no old file waiting under a temporary's name is removed.
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (!name.ends_with(kUndoSuffix)) continue;
+    if (!ProcessGone(TemporaryOwner(name.substr(0, name.size() - kUndoSuffix.size()), ""))) continue;
+    RestoreFromUndoRecord(directory.Fd(), entry->d_name);
+  }
+  rewinddir(listing);
   while (const dirent* entry = readdir(listing)) {
     if (!ProcessGone(TemporaryOwner(entry->d_name, fileName))) continue;
     struct stat info {};

@@ -103,7 +103,10 @@ FileResult WriteFileSafely(const WorkingDirectory& directory, const std::string&
 // Removes the temporaries in `directory` that StagedFile left behind in a
 // process that no longer runs (killed during a save). Only names of exactly
 // the temporaries' form are looked at, and only regular files are removed.
-// With a non-empty `fileName`, only that file's temporaries.
+// With a non-empty `fileName`, only that file's temporaries. Files that such
+// a process was putting in place together are first put back as they were
+// before (PutFilesInPlace keeps a record of them until all are in place), so
+// an old file waiting under a temporary's name is never removed.
 void RemoveStaleTemporaries(const WorkingDirectory& directory, const std::string& fileName = "");
 
 }  // namespace pm
