@@ -38,12 +38,6 @@ FileError ErrorFromErrno(int errnoValue, FileAccess access, const std::string& w
 // mode is set, since setting the mode rewrites the ACL's mask. A file system
 // that keeps none (ENOTSUP) is no failure.
 FileResult KeepAttributes(int directoryFd, const std::string& fileName, int fd, const std::string& tempName) {
-#ifdef __EMSCRIPTEN__
-  // The browser's file system keeps no ACL or extended attributes, and its C
-  // library has no calls for them: there is nothing to carry over.
-  (void)directoryFd, (void)fileName, (void)fd, (void)tempName;
-  return std::nullopt;
-#else
   // The directory may be open for paths only: its entry is reached through
   // the descriptor's name in /proc, without following a link at the end.
   const std::string path = "/proc/self/fd/" + std::to_string(directoryFd) + "/" + fileName;
@@ -69,7 +63,6 @@ FileResult KeepAttributes(int directoryFd, const std::string& fileName, int fd, 
     }
   }
   return std::nullopt;
-#endif
 }
 
 FileResult WriteAll(int fd, std::string_view bytes, const std::string& tempName) {
