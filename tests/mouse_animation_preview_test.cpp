@@ -179,6 +179,23 @@ TEST(AnimationPreview, F6PlaysAndEscLeavesTheEditingScreenAsItWas) {
   EXPECT_EQ(back.page0.pixels, before.page0.pixels);
   EXPECT_EQ(back.shown.pixels, before.page0.pixels);
   EXPECT_EQ(back.result.beeps, before.result.beeps);
+  // Frames made with Ins, each a cell more than the last, play in turn.
+  const std::string frames = "F2 Right Esc Space Ins Right Space Ins Down Space ";
+  const struct {
+    int waitMs;
+    int frame;
+  } times[] = {{60, 0}, {190, 1}, {320, 2}, {440, 0}};
+  for (const auto& time : times) {
+    const test::ScriptedRun run = test::RunScript(frames + "F6 wait:" + std::to_string(time.waitMs));
+    const int colour = run.result.state.currentColour;
+    EXPECT_TRUE(test::ShowsText(run.page1, 3, 1, "Frame " + std::to_string(time.frame + 1) + " of 3", 7));
+    EXPECT_EQ(run.page1.At(kAnimationX, kAnimationY), colour);
+    EXPECT_EQ(run.page1.At(kAnimationX + 1, kAnimationY), time.frame >= 1 ? colour : 0) << time.waitMs;
+    EXPECT_EQ(run.page1.At(kAnimationX + 1, kAnimationY + 1), time.frame >= 2 ? colour : 0) << time.waitMs;
+    EXPECT_EQ(run.page1.At(kAnimationLargeX + kAnimationScale + 2, kAnimationLargeY + kAnimationScale + 2),
+              time.frame >= 2 ? colour : 0)
+        << time.waitMs;
+  }
   // Drawing goes on where it was.
   EXPECT_EQ(test::RunScript(drawing + "F6 wait:300 Esc Right Space").page0.pixels,
             test::RunScript(drawing + "Right Space").page0.pixels);
