@@ -139,6 +139,9 @@ TEST(Recovery, WhatEachEndingLeavesBehind) {
       {"saved, then the same background", kDrawTwoCells + kSave + "F3 Up Esc", std::nullopt},
       {"a background colour repaints every pixel", kDrawTwoCells + "F3 Esc", onBlue},
       {"nothing drawn", "Right Down", std::nullopt},
+      // Going to another frame of a saved sheet is no change.
+      {"a sheet saved, then another frame shown", kDrawTwoCells + "Ins Down Down Space " + kSave + "PgUp",
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

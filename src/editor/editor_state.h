@@ -129,6 +129,9 @@ struct Editor {
   // how many times it has been settled, so a watcher sees a settle that
   // changed no field.
   Drawing settled;
+  // With two frames or more, every frame as it was settled, so that going
+  // from frame to frame is no change; empty for a single drawing.
+  std::vector<Drawing> settledFrames;
   std::uint64_t settledCount = 0;
 };
 
