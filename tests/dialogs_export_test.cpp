@@ -101,6 +101,21 @@ TEST(DialogsExport, TakesTheFrameShown) {
   EXPECT_EQ(ReadWholeFile(scratch.File("EXP.png")), ReadWholeFile(scratch.File("CONV.png")));
 }
 
+// Exporting a masked pair again under the same name replaces both files, as
+// a save replaces a file of its name: the mask is part of the name given.
+TEST(DialogsExport, AMaskedPairExportedAgainReplacesBothFiles) {
+  ScratchDirectory scratch("export_again");
+  const PausedRun exported = RunScriptRecordingPauses(
+      "Space F9 Esc \"D\" Enter \"EXP\" Enter Right Space F9 Esc \"D\" Enter \"EXP\" Enter "
+      "F10 F2 Esc \"A\" \"PIC\" Enter Esc",
+      {.directory = scratch.Path()});
+  EXPECT_EQ(exported.messages, (std::vector<std::string>{"Export Complete", "Export Complete", "Save Complete"}));
+  EXPECT_EQ(exported.run.result.beeps, 0);
+  ASSERT_EQ(RunProcess({"convert", "PIC.img", "CONV.img", "--mask"}, "", scratch.Path()).exitStatus, 0);
+  EXPECT_EQ(ReadWholeFile(scratch.File("EXP.img")), ReadWholeFile(scratch.File("CONV.img")));
+  EXPECT_EQ(ReadWholeFile(scratch.File("EXPM.img")), ReadWholeFile(scratch.File("CONVM.img")));
+}
+
 // What the export refuses leaves no file and says so as the save does; E
 // writes nothing and says nothing; the editor goes on either way.
 TEST(DialogsExport, RefusalsWriteNothing) {

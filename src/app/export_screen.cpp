@@ -123,6 +123,9 @@ FileResult AskAndWrite(Editor& editor, ExportFormat format, Picture picture, std
   // as the save refuses it.
   if (FileResult badName = CheckFileName(name)) return badName;
   request.output = pc.currentDirectory().Path() + "/" + name;
+  // The name is given here as in Save, which replaces a file of its name;
+  // the mask's name comes from it, so its file is replaced too.
+  request.force = true;
 
   if (format == ExportFormat::GwBasic || format == ExportFormat::QuickBasic) {
     request.program.dialect = format == ExportFormat::GwBasic ? BasicDialect::GwBasic : BasicDialect::QuickBasic;
