@@ -13,10 +13,13 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/program.h"
 #include "app/scripted_session.h"
+#include "files/formats/memory_image_file.h"
+#include "files/formats/sprite_program.h"
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
 #include "support/editor_invariants.h"
@@ -65,7 +68,43 @@ const char* const kEveryScreen[] = {
     "main loop",       "help",      "chooser",    "mouse mode",   "mouse colour choice", "utilities", "preview",
     "character entry", "Save/Exit", "crop lines", "save options", "name fields",         "load list", "positioning"};
 
-// Every entry of the directory must be an image or a program a save wrote:
+// A save of a drawing writes one image; a save with frames a marked sheet of
+// them, which its reader must take whole.
+std::string CheckSavedImageOrSheet(const std::string& bytes) {
+  const Result<std::optional<SpriteSheet>> sheet = DecodeSheetImage(bytes, kLoadSheetLimits);
+  if (!sheet) return "a marked sheet its reader refuses: " + sheet.Error().detail;
+  if (!sheet->has_value()) return CheckImageFile(bytes);
+  return (*sheet)->frameCount >= 2 ? "" : "a sheet of fewer than two frames";
+}
+
+// A save of one drawing writes the editor's program; with frames the
+// animated program of the sheet: its comments, the array's words numbered
+// from 0 without a gap, and the playing loop to its last WEND, all in CR LF
+// lines, so a half-written program shows.
+std::string CheckSavedProgram(const std::string& bytes) {
+  const std::string single = CheckSourceProgram(bytes);
+  if (single.empty()) return "";
+  // An export (F9) writes the converter's programs, which its reader takes back.
+  if (bytes.find(" frames of ") == std::string::npos) return DecodeSpriteProgram(bytes) ? "" : single;
+  if (bytes.rfind("'", 0) != 0) return "a sheet's program without its comments";
+  if (!bytes.ends_with("WEND\r\n")) return "a sheet's program that does not end its loop";
+  const std::string dim = "\r\nDIM ";
+  const std::size_t dimAt = bytes.find(dim);
+  if (dimAt == std::string::npos) return "a sheet's program without its DIM";
+  const std::string name = bytes.substr(dimAt + dim.size(), bytes.find("( ", dimAt) - dimAt - dim.size());
+  long expected = 0;
+  const std::string item = name + "( ";
+  for (std::size_t at = bytes.find(item, dimAt + dim.size() + 1); at != std::string::npos;
+       at = bytes.find(item, at + 1)) {
+    if (bytes[at - 1] != '\n' && bytes[at - 1] != ':') continue;
+    if (std::atol(bytes.c_str() + at + item.size()) != expected) return "a sheet's words not numbered in turn";
+    ++expected;
+  }
+  return expected > 2 ? "" : "a sheet's program without its words";
+}
+
+// Every entry of the directory must be an image or a program a save or an
+// export wrote:
 // no temporary file left behind, nothing half written.
 void CheckSavedFiles(const std::string& directory, long& filesChecked) {
   for (const auto& entry : fs::directory_iterator(directory)) {
@@ -76,9 +115,13 @@ void CheckSavedFiles(const std::string& directory, long& filesChecked) {
     } else if (name.front() == '.') {
       fault = "a temporary file left behind";
     } else if (name.ends_with(".img")) {
-      fault = CheckImageFile(ReadWholeFile(entry.path()));
+      fault = CheckSavedImageOrSheet(ReadWholeFile(entry.path()));
     } else if (name.ends_with(".bas")) {
-      fault = CheckSourceProgram(ReadWholeFile(entry.path()));
+      fault = CheckSavedProgram(ReadWholeFile(entry.path()));
+    } else if (name.ends_with(".png")) {
+      // An export's picture: a whole PNG, its last chunk written.
+      const std::string png = ReadWholeFile(entry.path());
+      if (!png.starts_with("\x89PNG\r\n\x1a\n") || png.find("IEND") != png.size() - 8) fault = "a PNG cut short";
     } else {
       fault = "a file no save writes";
     }

@@ -105,6 +105,21 @@ inline std::string CheckEditingScreen(const Editor& editor) {
         expected[signX + x] ^= static_cast<std::uint8_t>(ImagePixel(sign, x, 0));
       }
     }
+    // The onion skin: a 3 x 3 dot in the middle of every cell empty in this
+    // frame and set in the one before, XORed so that it shows that colour.
+    const int dotRow = y % kTabletCellPitch;
+    if (editor.frameOverlays.onionSkin && editor.currentFrame > 0 && dotRow >= 4 && dotRow <= 6) {
+      const Drawing& previous = editor.sheet.Frame(editor.currentFrame - 1);
+      const int row = y / kTabletCellPitch;
+      for (int column = 0; column < kDrawingWidth; ++column) {
+        const int here = page.At(kImageLeft + column, kImageTop + row);
+        const int before = previous.At(column, row);
+        if (here != s.backgroundColour || before == s.backgroundColour) continue;
+        for (int x = 4; x <= 6; ++x) {
+          expected[column * kTabletCellPitch + x] ^= static_cast<std::uint8_t>(s.backgroundColour ^ before);
+        }
+      }
+    }
     const std::uint8_t* shown = &page.pixels[static_cast<std::size_t>(y) * kPageWidth];
     if (std::memcmp(shown, expected, sizeof expected) == 0) continue;
     for (int x = 0; x <= kTabletRight; ++x) {
