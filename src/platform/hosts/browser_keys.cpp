@@ -40,9 +40,9 @@ std::optional<std::uint8_t> Find(const NamedKey* begin, const NamedKey* end, std
   return std::nullopt;
 }
 
-template <std::size_t N>
-std::optional<std::uint8_t> Find(const NamedKey (&table)[N], std::string_view name) {
-  return Find(table, table + N, name);
+template <std::size_t kCount>
+std::optional<std::uint8_t> Find(const NamedKey (&table)[kCount], std::string_view name) {
+  return Find(table, table + kCount, name);
 }
 
 // The letter of a letter key: from its key value when that is a plain
