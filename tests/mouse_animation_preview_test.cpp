@@ -89,7 +89,9 @@ int Expected(const Drawing& frame, AnimationPut put, AnimationBackdrop backdrop,
 }
 
 testing::AssertionResult ShowsFrame(const Page& page, int k, AnimationPut put, AnimationBackdrop backdrop) {
-  const Drawing& frame = ThreeFrames().Frame(k);
+  // The sheet is kept: a frame of a temporary sheet would be gone by its use.
+  const Sheet sheet = ThreeFrames();
+  const Drawing& frame = sheet.Frame(k);
   for (int y = 0; y < kDrawingHeight; ++y) {
     for (int x = 0; x < kDrawingWidth; ++x) {
       const int expected = Expected(frame, put, backdrop, x, y);
