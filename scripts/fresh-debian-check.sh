@@ -19,7 +19,8 @@
 #   --jobs N         build and test jobs inside (default: 6, PM_JOBS)
 #
 # Exit status: that of `bash .ci/run` inside, or 2 when the system could not
-# be made. Mounts are undone on every way out (an error, Ctrl+C, a kill).
+# be made. debootstrap, when missing, is installed first (install-packages.sh
+# --fresh-check). Mounts are undone on every way out (an error, Ctrl+C, a kill).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,6 +50,7 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "fresh-debian-check: debootstrap, mount and chroot need root" >&2
   exit 2
 fi
+command -v debootstrap >/dev/null || bash "$(dirname "$0")/install-packages.sh" --fresh-check
 for tool in debootstrap git chroot mount umount; do
   command -v "$tool" >/dev/null || { echo "fresh-debian-check: $tool is missing" >&2; exit 2; }
 done

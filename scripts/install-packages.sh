@@ -7,7 +7,8 @@ packages=(g++ cmake make pkg-config dpkg-dev python3 libsdl2-dev libpng-dev zlib
 # --test: what the test suite needs; --measure: the window measurements and
 # their peers; --docs: what remakes the README's pictures; --web: what builds
 # the web page (emscripten, with the acorn parser it runs) and what tests and
-# measures it (Chromium). Any number may be given together.
+# measures it (Chromium); --fresh-check: what builds the brand-new Debian 12 of
+# scripts/fresh-debian-check.sh. Any number may be given together.
 for need in "$@"; do
   case "$need" in
     --test) packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang clang-tidy libclang-rt-14-dev xvfb xdotool libx11-6 python3 python3-pcbasic strace acl git file
@@ -19,7 +20,8 @@ for need in "$@"; do
     --measure) packages+=(xvfb xdotool python3 libx11-6 libxtst6 libbenchmark-dev mtpaint time) ;;
     --docs) packages+=(imagemagick python3 python3-pcbasic) ;;
     --web) packages+=(emscripten node-acorn chromium python3) ;;
-    *) echo "install-packages: unknown option $need (--test, --measure, --docs, --web)" >&2; exit 2 ;;
+    --fresh-check) packages+=(debootstrap git) ;;
+    *) echo "install-packages: unknown option $need (--test, --measure, --docs, --web, --fresh-check)" >&2; exit 2 ;;
   esac
 done
 
