@@ -332,6 +332,19 @@ TEST(Convert, MaskedImageFileGetsItsMaskBesideIt) {
             (std::vector<std::uint8_t>{0, 0, 15, 0, 15, 0, 0, 0}));
   EXPECT_EQ(ImageFilePicture(test::ReadWholeFile(dir + "/HEROES1.img")).colours,
             (std::vector<std::uint8_t>{12, 5, 0, 0, 0, 5, 2, 8}));
+  // As a PNG the same: the opaque black pixel stays opaque black, so the
+  // transparent ones take a 17th palette entry of their own; read back, it
+  // gives the same sprite and mask.
+  ASSERT_EQ(Pixmason({"convert", "hero.png", "alpha.png", "--mask"}, dir).exitStatus, 0);
+  const test::IndexedPng alphaPng = test::ReadIndexedPng(dir + "/alpha.png");
+  EXPECT_EQ(alphaPng.indices, (std::vector<std::uint8_t>{12, 5, 16, 0, 16, 5, 2, 8}));
+  std::vector<std::uint8_t> onlyLastClear(17, 255);
+  onlyLastClear.back() = 0;
+  EXPECT_EQ(alphaPng.trnsAlpha, onlyLastClear);
+  ASSERT_EQ(Pixmason({"convert", "alpha.png", "AGAIN.img", "--mask"}, dir).exitStatus, 0);
+  EXPECT_EQ(test::ReadWholeFile(dir + "/AGAIN.img"), test::ReadWholeFile(dir + "/HEROES1.img"));
+  EXPECT_EQ(test::ReadWholeFile(dir + "/AGAINM.img"), test::ReadWholeFile(dir + "/HEROES1M.img"));
+
   const test::ProcessRun longName = Pixmason({"convert", "hero.png", "HEROES12.img", "--mask"}, dir);
   EXPECT_EQ(longName.exitStatus, 0);
   EXPECT_EQ(longName.standardError,

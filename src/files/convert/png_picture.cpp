@@ -12,6 +12,7 @@ namespace pm {
 namespace {
 
 constexpr int kOutputBitDepth = 4;  // 16 colours: two pixels a byte
+constexpr int kWideBitDepth = 8;    // 16 colours and a transparent entry
 constexpr int kOpaque = 255;
 constexpr int kRgbaChannels = 4;
 
@@ -55,10 +56,25 @@ Result<Picture> DecodePng(std::string_view bytes, bool nearest) {
 }
 
 Result<std::string> EncodePng(const Picture& picture, int scale, std::optional<int> transparentColour) {
+  // Transparent pixels take the transparent colour's palette entry, unless a
+  // pixel of that colour is opaque (opaque black beside alpha in the input):
+  // then they take a 17th entry of their own, so the opaque ones stay seen.
+  bool opaqueOfTransparentColour = false;
+  if (transparentColour) {
+    for (int y = 0; y < picture.height && !opaqueOfTransparentColour; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        if (picture.At(x, y) == *transparentColour && !picture.IsTransparent(x, y)) {
+          opaqueOfTransparentColour = true;
+          break;
+        }
+      }
+    }
+  }
+  const int clearIndex = opaqueOfTransparentColour ? kColourCount : transparentColour.value_or(0);
   IndexedPng png;
   png.width = picture.width * scale;
   png.height = picture.height * scale;
-  png.bitDepth = kOutputBitDepth;
+  png.bitDepth = opaqueOfTransparentColour ? kWideBitDepth : kOutputBitDepth;
   png.indices.resize(static_cast<std::size_t>(png.width) * png.height);
   for (int y = 0; y < png.height; ++y) {
     for (int x = 0; x < png.width; ++x) {
@@ -66,14 +82,15 @@ Result<std::string> EncodePng(const Picture& picture, int scale, std::optional<i
       const int py = y / scale;
       const bool clear = transparentColour && picture.IsTransparent(px, py);
       png.indices[static_cast<std::size_t>(y) * png.width + x] =
-          static_cast<std::uint8_t>(clear ? *transparentColour : picture.At(px, py));
+          static_cast<std::uint8_t>(clear ? clearIndex : picture.At(px, py));
     }
   }
   for (const Rgb& ega : kEgaPalette) png.palette.push_back(PngColour{ega.red, ega.green, ega.blue});
+  if (opaqueOfTransparentColour) png.palette.push_back(png.palette[static_cast<std::size_t>(*transparentColour)]);
   if (transparentColour) {
     // tRNS lists the alpha of palette entries 0..n - 1; the ones after it
     // are opaque, so it ends at the transparent one.
-    png.alpha.assign(static_cast<std::size_t>(*transparentColour) + 1, kOpaque);
+    png.alpha.assign(static_cast<std::size_t>(clearIndex) + 1, kOpaque);
     png.alpha.back() = 0;
   }
   return EncodeIndexedPng(png);
