@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,17 +55,27 @@ TEST(CommandLine, AcceptsTheWindowAndTheScriptedRun) {
       {{"--version", "--scale", "0"}, RunMode::Version, 2, "", "", "", true, DisplayKind::ColourEga},
   };
   // A file to start with, for the window and the scripted run alike.
+  // A PNG sheet with the size of its frames (0 x 0: no --frames).
   const struct {
     std::vector<std::string_view> arguments;
     RunMode mode;
+    int frameWidth = 0, frameHeight = 0;
   } opening[] = {{{"HERO.img"}, RunMode::Window},
                  {{"--scale", "3", "sprite.PNG"}, RunMode::Window},
-                 {{"--headless", "--script", "s", "HERO.img", "--no-mouse"}, RunMode::Headless}};
+                 {{"--headless", "--script", "s", "HERO.img", "--no-mouse"}, RunMode::Headless},
+                 {{"--frames", "16,8", "sprite.PNG"}, RunMode::Window, 16, 8},
+                 {{"--headless", "sprite.PNG", "--script", "s", "--frames=40,30"}, RunMode::Headless, 40, 30}};
   for (const auto& c : opening) {
     const CommandLineParse parse = Parse(c.arguments);
     ASSERT_TRUE(parse.ok) << parse.error;
     EXPECT_EQ(parse.commandLine.mode, c.mode);
     EXPECT_TRUE(parse.commandLine.openPath == "HERO.img" || parse.commandLine.openPath == "sprite.PNG");
+    const std::optional<FrameSize> frames = parse.commandLine.frames;
+    EXPECT_EQ(frames.has_value(), c.frameWidth != 0);
+    if (frames) {
+      EXPECT_EQ(frames->width, c.frameWidth);
+      EXPECT_EQ(frames->height, c.frameHeight);
+    }
   }
   for (const auto& c : cases) {
     std::string shown;
@@ -103,6 +114,15 @@ TEST(CommandLine, RefusesWhatItCannotRun) {
       {{"--display", "cga"}, "--display takes colour, mono or none, not cga"},
       {{"--no-mouse=yes"}, "--no-mouse takes no value"},
       {{"--headless", "--script="}, "--script needs a value"},
+      // --frames cuts a PNG: a .img sheet keeps its own frames.
+      {{"--frames", "16,16"}, "--frames needs a .png sheet to open"},
+      {{"--frames", "16,16", "WALK.img"}, "--frames is for a .png sheet, not WALK.img"},
+      {{"--headless", "--script", "s", "--frames", "8,8", "HERO.bas"}, "--frames is for a .png sheet, not HERO.bas"},
+      {{"--frames=16x16", "walk.png"}, "--frames takes a width and a height in pixels, W,H (such as 16,16), not 16x16"},
+      {{"--frames", "0,16", "walk.png"},
+       "--frames takes a width and a height in pixels, W,H (such as 16,16), not 0,16"},
+      {{"--frames", "16,", "walk.png"}, "--frames takes a width and a height in pixels, W,H (such as 16,16), not 16,"},
+      {{"walk.png", "--frames"}, "--frames needs a value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
@@ -134,8 +154,8 @@ TEST(CommandLineExecutable, AnErrorPrintsOneReasonAndTheUsageLine) {
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(run.standardError,
             "pixmason: --display takes colour, mono or none, not vga\n" + std::string(UsageLine()) + "\n");
-  EXPECT_TRUE(
-      UsageLine().starts_with("usage: pixmason [--scale N] [--state-dir DIR] [FILE] | pixmason --headless --script S"));
+  EXPECT_TRUE(UsageLine().starts_with(
+      "usage: pixmason [--scale N] [--state-dir DIR] [[--frames W,H] FILE] | pixmason --headless --script S"));
 }
 
 // Every option of both tables is named where a user looks for it: the

@@ -66,9 +66,11 @@ struct HeadlessRun {
 };
 
 // pixmason --headless on `script` in the place's working directory, with
-// --state-dir unless `withStateDirectory` is false.
+// --state-dir unless `withStateDirectory` is false, and `startWith` (a FILE
+// and its options) last.
 HeadlessRun RunHeadless(const Place& place, const std::string& script, bool withStateDirectory = true,
-                        const std::map<std::string, std::optional<std::string>>& environment = {}) {
+                        const std::map<std::string, std::optional<std::string>>& environment = {},
+                        const std::vector<std::string>& startWith = {}) {
   static int runs = 0;
   const std::string name = std::to_string(runs++);
   const std::string scriptPath = place.scratch.File("script" + name), shot = place.scratch.File("shot" + name + ".png"),
@@ -80,6 +82,7 @@ HeadlessRun RunHeadless(const Place& place, const std::string& script, bool with
     options.arguments.push_back("--state-dir");
     options.arguments.push_back(place.State());
   }
+  options.arguments.insert(options.arguments.end(), startWith.begin(), startWith.end());
   options.directory = place.Work();
   options.environmentChanges = environment;
   HeadlessRun run;
@@ -261,6 +264,54 @@ TEST(Recovery, ASheetIsKeptWithEveryFrame) {
   EXPECT_EQ(previous.shot.At(kImageLeft, kImageTop), 1);
   EXPECT_EQ(previous.shot.At(kImageLeft + 1, kImageTop), 0);
   EXPECT_EQ(ReadCells(previous.shot, 24, 1, 12, 7), "Frame 1 of 2");
+}
+
+// A sheet opened from the command line is what was last loaded: going from
+// frame to frame leaves nothing to keep, a change to one frame keeps the
+// whole sheet, and a single drawing restored over it leaves none of its
+// frames behind.
+TEST(Recovery, ASheetOpenedAtStartCountsAsLoaded) {
+  // CAT.img: frame 1 has cell (0, 0) in colour 1, frame 2 (0, 1) as well.
+  const std::string makeSheet = "F2 Down Esc Space Ins Down Space Up " + kSave + "F10 F4";
+  Drawing first, second;
+  first.Set(0, 0, 1);
+  second = first;
+  second.Set(0, 1, 1);
+  RecoveryDrawing changed;
+  changed.drawing = second;
+  changed.drawing.Set(0, 0, 2);
+  changed.currentColour = 2;
+  changed.frames = {first, changed.drawing};
+  changed.currentFrame = 1;
+  const struct {
+    const char* what;
+    std::string script;
+    std::optional<RecoveryDrawing> kept;
+  } cases[] = {
+      {"nothing done", "", std::nullopt},
+      {"every frame shown", "PgDn Home End PgUp", std::nullopt},
+      {"frame 2 changed", "F2 Down Down Esc PgDn Space", changed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Place place("recovery_start_sheet");
+    ASSERT_EQ(RunHeadless(place, makeSheet, false).report.at("exit"), "quit");
+    const HeadlessRun run = RunHeadless(place, c.script, true, {}, {"CAT.img"});
+    EXPECT_EQ(run.process.exitStatus, 0) << run.process.standardError;
+    EXPECT_EQ(place.Kept(), c.kept);
+  }
+
+  const Place place("recovery_start_sheet_restored");
+  ASSERT_EQ(RunHeadless(place, makeSheet, false).report.at("exit"), "quit");
+  RunHeadless(place, kDrawTwoCells);
+  ASSERT_EQ(place.Kept(), TwoCells());
+  // PgDn: there is no frame 2 any more.
+  const HeadlessRun restored = RunHeadless(place, "\"Y\" PgDn", true, {}, {"CAT.img"});
+  EXPECT_EQ(restored.report.at("beeps"), "1");
+  EXPECT_EQ(restored.report.at("imageSaved"), "0");
+  EXPECT_EQ(ReadCells(restored.shot, 24, 1, 12, 7), std::string(12, ' '));
+  EXPECT_EQ(restored.shot.At(kImageLeft + 1, kImageTop), 1);
+  EXPECT_EQ(restored.shot.At(kImageLeft, kImageTop + 1), 0);
 }
 
 TEST(Recovery, OneCopyPerWorkingDirectory) {

@@ -448,6 +448,39 @@ TEST_F(WindowTest, AFileOnTheCommandLineStartsTheWindowWithIt) {
   EXPECT_EQ(test::ReadWholeFile(directory / "BACK.img"), test::ReadWholeFile(directory / "FROMPNG.img"));
 }
 
+// A PNG sheet with --frames: the window starts on frame 1 of 2 and PgDn
+// shows frame 2, each as the scripted run shows it; a save cropped to one
+// frame writes every frame so, as convert --frames makes the sheet.
+TEST_F(WindowTest, APngSheetWithFramesStartsTheWindowOnItsFirstFrame) {
+  test::PngSpec sheet{26, 7, PNG_COLOR_TYPE_PALETTE, 8, {}, {}, {}};
+  for (std::uint32_t rgb : test::kStandardEgaColours) sheet.palette.push_back(test::PngColour(rgb));
+  for (int i = 0; i < 26 * 7; ++i) sheet.samples.push_back(static_cast<std::uint8_t>((i * 5 + i / 26) % 16));
+  const std::vector<std::string> arguments = {"--frames", "13,7", "sheet.png"};
+  std::vector<Page> scripted;
+  for (const char* script : {"", "PgDn"}) {
+    const fs::path& directory = FreshDirectory(std::string("open_sheet_scripted") + (*script != 0 ? "_next" : ""));
+    test::WritePng((directory / "sheet.png").string(), sheet);
+    const test::BinaryRun run = test::RunPixmason(script, "--frames 13,7 sheet.png", directory.string());
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    ASSERT_TRUE(run.haveShot);
+    scripted.push_back(run.shot);
+  }
+
+  const fs::path& directory = FreshDirectory("open_sheet");
+  test::WritePng((directory / "sheet.png").string(), sheet);
+  StartEditor(directory, arguments, scripted[0]);
+  PressKeys({"Page_Down"});
+  ASSERT_TRUE(WaitForPage(scripted[1])) << "frame 2: " << lastDifference_;
+  KeyScript keys;
+  keys.Save({0, 0, 13, 7}, "A", "BACK").Key("F10").Key("F4");
+  PressKeys(keys.Tokens());
+  EXPECT_TRUE(editor_.WaitForExit(kSettle)) << "the editor did not quit";
+  test::ProcessRun convert =
+      test::RunProcess({"convert", "sheet.png", "CUT.img", "--frames", "13,7"}, "", directory.string());
+  ASSERT_EQ(convert.exitStatus, 0) << convert.standardError;
+  EXPECT_EQ(test::ReadWholeFile(directory / "BACK.img"), test::ReadWholeFile(directory / "CUT.img"));
+}
+
 // Started from a file manager with a file it cannot use, the window opens
 // with the empty drawing and says why on its message line (the advice as a
 // command that works), until a key, which does nothing else; the run ends

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/kit_commands.h"
 #include "app/option_table.h"
 
 namespace pm {
@@ -44,6 +45,11 @@ constexpr OptionSpec kOptions[] = {
              "(the window's default: $XDG_STATE_HOME/pixmason;\n"
              "the scripted run keeps none without it)",
      .forms = kWindowForm | kHeadlessForm},
+    {.name = "--frames",
+     .valueName = "W,H",
+     .value = OptionValue::Required,
+     .help = "FILE is a .png sheet: open it as frames of W x H pixels, cut\n"
+             "as pixmason convert --frames cuts it"},
     {.name = "--help", .help = "this text", .alias = "-h"},
     {.name = "--version", .help = "the version"},
 };
@@ -103,6 +109,8 @@ CommandLineParse ParseCommandLine(std::span<const std::string_view> arguments) {
       if (headlessOnly.empty()) headlessOnly = name;
     } else if (name == "--state-dir") {
       line.stateDirectory = value;
+    } else if (name == "--frames") {
+      return ReadFramesValue(value, line.frames);
     } else if (name == "--no-mouse") {
       line.machine.mouseInstalled = false;
     } else if (name == "--display") {
@@ -119,6 +127,12 @@ CommandLineParse ParseCommandLine(std::span<const std::string_view> arguments) {
   };
   if (auto problem = ReadArguments(arguments, kTable, onOption, onOperand)) return Failure(std::move(*problem));
 
+  if (line.frames) {
+    if (line.openPath.empty()) return Failure("--frames needs a .png sheet to open");
+    if (PictureFormatOf(line.openPath) != PictureFormat::Png) {
+      return Failure("--frames is for a .png sheet, not " + line.openPath);
+    }
+  }
   if (headless) {
     if (line.scriptPath.empty()) return Failure("--headless needs --script FILE");
     if (scaleGiven) return Failure("--scale is for the window, not --headless");
@@ -133,9 +147,11 @@ CommandLineParse ParseCommandLine(std::span<const std::string_view> arguments) {
 }
 
 std::string UsageLine() {
-  return "usage: pixmason " + FormSynopsis(kTable, kWindowForm) + " [FILE] | pixmason --headless --script S " +
-         FormSynopsis(kTable, kHeadlessForm) +
-         " [FILE] | pixmason convert INPUT OUTPUT [options] | pixmason palette FILE | pixmason --help | pixmason "
+  // --frames goes with FILE alone, so usage shows it beside FILE.
+  const std::string file = " [[" + OptionSynopsis(Option("--frames")) + "] FILE]";
+  return "usage: pixmason " + FormSynopsis(kTable, kWindowForm) + file + " | pixmason --headless --script S " +
+         FormSynopsis(kTable, kHeadlessForm) + file +
+         " | pixmason convert INPUT OUTPUT [options] | pixmason palette FILE | pixmason --help | pixmason "
          "--version";
 }
 
@@ -150,7 +166,12 @@ std::string HelpText() {
          "\n"
          "  pixmason FILE\n"
          "      Starts with FILE (.img or .png, at most 40 x 30) in the image window's\n"
-         "      top-left corner and the tablet rebuilt from it, as if just loaded.\n"
+         "      top-left corner and the tablet rebuilt from it, as if just loaded. A\n"
+         "      sheet .img opens with all its frames.\n"
+         "\n"
+         "  pixmason --frames W,H FILE.png\n"
+         "      Starts with the frames of a PNG sheet, cut into frames of W x H pixels\n"
+         "      as pixmason convert --frames cuts it (at most 40 x 30, and 54 frames).\n"
          "\n"
          "  pixmason --headless --script S [--shot PNG] [--report FILE] [FILE]\n"
          "      Runs the whole program with no window and no real time, replaying the\n"

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/option_table.h"
+#include "files/convert/convert.h"
 #include "platform/machine.h"
 
 namespace pm {
@@ -22,6 +23,8 @@ struct CommandLine {
   std::string shotPath;    // empty: no final screenshot
   std::string reportPath;  // empty: no report
   std::string openPath;    // a .img or .png to start with; empty: none
+  // --frames W,H: openPath is a PNG sheet, cut into frames of that size.
+  std::optional<FrameSize> frames;
   // Where recovery copies are kept; empty: the window's default
   // (DefaultStateDirectory), and none for the scripted run.
   std::string stateDirectory;
@@ -41,7 +44,8 @@ constexpr int kSmallestScale = 1, kLargestScale = 8;
 // anywhere wins over everything else. The scripted run's options need
 // --headless and --headless needs --script; --scale is for the window only.
 // --no-mouse and --display work for both, so the window can show the PC
-// without a mouse or refusing a display too.
+// without a mouse or refusing a display too. --frames needs a FILE, and
+// one that is a PNG: a .img sheet keeps the frames it was saved with.
 CommandLineParse ParseCommandLine(std::span<const std::string_view> arguments);
 
 // The table of the options above, for the check that the manual page and

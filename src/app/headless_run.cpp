@@ -46,7 +46,7 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-int RunHeadless(const CommandLine& commandLine, const ImageArray& startImage) {
+int RunHeadless(const CommandLine& commandLine, const std::optional<Sheet>& startSheet) {
   const std::string scriptName = commandLine.scriptPath == "-" ? "standard input" : commandLine.scriptPath;
   const int fd = OpenScript(commandLine.scriptPath);
   if (fd < 0) {
@@ -64,7 +64,7 @@ int RunHeadless(const CommandLine& commandLine, const ImageArray& startImage) {
   ScriptedSession session(StreamedScript(std::make_unique<ScriptReader>(fd, EndingSignalWakeFd())),
                           {.machine = commandLine.machine,
                            .console = &std::cerr,
-                           .startImage = startImage,
+                           .startSheet = startSheet,
                            // Recovery copies only where the command line asks
                            // for them, so scripts and tests never touch the
                            // user's own.

@@ -83,15 +83,6 @@ std::string ConvertUsage() {
 }
 constexpr std::string_view kPaletteUsage = "usage: pixmason palette FILE.gpl | FILE.pal";
 
-std::optional<FrameSize> ParseFrames(std::string_view text) {
-  const std::size_t comma = text.find(',');
-  if (comma == std::string_view::npos) return std::nullopt;
-  const auto width = ParseWholeNumber(text.substr(0, comma), 1, kLargestPictureWidth);
-  const auto height = ParseWholeNumber(text.substr(comma + 1), 1, kLargestPictureHeight);
-  if (!width || !height) return std::nullopt;
-  return FrameSize{*width, *height};
-}
-
 ConvertCommandParse Failure(std::string error) {
   ConvertCommandParse parse;
   parse.error = std::move(error);
@@ -138,9 +129,7 @@ std::optional<std::string> ApplyConvertOption(const OptionSpec& option, std::opt
     request.program.screenMode = *screen;
     request.programOptionsGiven = true;
   } else if (name == "--frames") {
-    const auto frames = ParseFrames(value);
-    if (!frames) return "--frames takes a width and a height in pixels, W,H (such as 16,16), not " + std::string(value);
-    request.frames = *frames;
+    return ReadFramesValue(value, request.frames);
   }
   return std::nullopt;
 }
@@ -148,6 +137,19 @@ std::optional<std::string> ApplyConvertOption(const OptionSpec& option, std::opt
 }  // namespace
 
 const OptionTable& ConvertOptions() { return kConvertTable; }
+
+std::optional<std::string> ReadFramesValue(std::string_view value, std::optional<FrameSize>& frames) {
+  const std::size_t comma = value.find(',');
+  const auto width = ParseWholeNumber(value.substr(0, comma), 1, kLargestPictureWidth);
+  const auto height = comma == std::string_view::npos
+                          ? std::nullopt
+                          : ParseWholeNumber(value.substr(comma + 1), 1, kLargestPictureHeight);
+  if (!width || !height) {
+    return "--frames takes a width and a height in pixels, W,H (such as 16,16), not " + std::string(value);
+  }
+  frames = FrameSize{*width, *height};
+  return std::nullopt;
+}
 
 ConvertCommandParse ParseConvertCommandLine(std::span<const std::string_view> arguments) {
   if (ArgumentsHold(arguments, *FindOption(kConvertTable, "--help"))) {

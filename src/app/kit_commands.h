@@ -3,6 +3,7 @@
 // emulated PC, and returns the exit status.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ ConvertCommandParse ParseConvertCommandLine(std::span<const std::string_view> ar
 
 // The table of the options above.
 const OptionTable& ConvertOptions();
+
+// The value of a --frames option, W,H in pixels (such as 16,16), into
+// `frames`; or the line that refuses it. pixmason convert and pixmason's own
+// line read it alike.
+std::optional<std::string> ReadFramesValue(std::string_view value, std::optional<FrameSize>& frames);
 
 // What pixmason convert --help prints.
 std::string ConvertHelpText();

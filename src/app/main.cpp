@@ -39,18 +39,16 @@ int main(int argc, char** argv) {
   // be used is one line on the terminal; the scripted run ends there, while
   // the window, started from a file manager where no terminal shows, opens
   // with the empty drawing and says why on its message line.
-  pm::ImageArray startImage;
+  std::optional<pm::Sheet> startSheet;
   std::string startProblem;
   if (!commandLine.openPath.empty() &&
       (commandLine.mode == pm::RunMode::Window || commandLine.mode == pm::RunMode::Headless)) {
     std::string error;
-    std::optional<pm::ImageArray> image = pm::ReadStartImage(commandLine.openPath, error);
-    if (!image) {
+    startSheet = pm::ReadStartSheet(commandLine.openPath, commandLine.frames, error);
+    if (!startSheet) {
       std::cerr << "pixmason: " << error << "\n";
       if (commandLine.mode == pm::RunMode::Headless) return pm::exit_status::kHostFailed;
       startProblem = std::move(error);
-    } else {
-      startImage = std::move(*image);
     }
   }
   switch (commandLine.mode) {
@@ -61,7 +59,7 @@ int main(int argc, char** argv) {
       std::cout << pm::VersionText();
       return pm::exit_status::kOk;
     case pm::RunMode::Headless: {
-      const int status = pm::RunHeadless(commandLine, startImage);
+      const int status = pm::RunHeadless(commandLine, startSheet);
       pm::EndBySignalIfReceived();
       return status;
     }
@@ -69,7 +67,7 @@ int main(int argc, char** argv) {
       break;
   }
 #if PM_HAVE_WINDOW
-  const int status = pm::RunWindow(commandLine, startImage, startProblem);
+  const int status = pm::RunWindow(commandLine, startSheet, startProblem);
   // The window is closed and the drawing kept: the signal's own end now.
   pm::EndBySignalIfReceived();
   return status;

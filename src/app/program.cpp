@@ -31,16 +31,18 @@ namespace {
 constexpr std::string_view kRestoreQuestion = "An unsaved Image was kept from a past run, Restore it (Y/N)";
 
 // The kept drawing becomes the drawing: the image window and the tablet,
-// the two colours and the current-colour box, and it counts as unsaved.
+// the two colours and the current-colour box, and it counts as unsaved. It
+// replaces the whole sheet, so a single drawing kept leaves none of the
+// frames FILE started with.
 void RestoreDrawing(Editor& editor, const RecoveryDrawing& kept) {
   EditorState& state = editor.state;
   ToggleCursor(editor);
   if (kept.frames.size() > 1) {
     ReplaceSheet(editor, Sheet(kept.frames, kept.drawing.background), kept.currentFrame);
-    ShowFrameLine(editor);
   } else {
-    ShowDrawing(editor, kept.drawing);
+    ReplaceSheet(editor, Sheet({kept.drawing}, kept.drawing.background), 0);
   }
+  ShowFrameLine(editor);
   state.currentColour = kept.currentColour;
   editor.pc.screen().FillBox(kColourBoxLeft, kColourBoxTop, kColourBoxRight, kColourBoxBottom, state.currentColour);
   state.imageSaved = 0;

@@ -24,7 +24,7 @@ void ScriptedSession::Prepare() {
   if (options_.onPause) scripted_.OnWaitStart(options_.onPause);
   // The shots of a run in a directory of its own go there too.
   if (options_.machine.directory != ".") scripted_.SetShotDirectory(options_.machine.directory);
-  program_.editor.startImage = options_.startImage;
+  program_.editor.startSheet = options_.startSheet;
 }
 
 SessionReport ScriptedSession::Run() {

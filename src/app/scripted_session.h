@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -16,7 +17,7 @@
 #include "app/program.h"
 #include "editor/main_loop.h"
 #include "editor/sub_screens.h"
-#include "files/formats/image_array.h"
+#include "files/formats/sheet.h"
 #include "platform/host.h"
 #include "platform/hosts/script_parser.h"
 #include "platform/hosts/scripted_host.h"
@@ -42,8 +43,8 @@ struct SessionOptions {
   // Screens to put behind F4, F5 and F10 instead of the program's own (a
   // test's stand-ins). Must outlive the run.
   SubScreens* subScreens = nullptr;
-  // The picture the editor starts with (pixmason --headless ... FILE).
-  ImageArray startImage{};
+  // The sheet the editor starts with (pixmason --headless ... FILE).
+  std::optional<Sheet> startSheet{};
   // Recovery copies and ending signals (none of either by default).
   ProgramOptions program{};
 };

@@ -58,7 +58,7 @@ class SignalWaker {
 
 }  // namespace
 
-int RunWindow(const CommandLine& commandLine, const ImageArray& startImage, const std::string& startProblem) {
+int RunWindow(const CommandLine& commandLine, const std::optional<Sheet>& startSheet, const std::string& startProblem) {
   std::string error;
   std::unique_ptr<WindowHost> host = WindowHost::Open(WindowOptions{commandLine.scale}, error);
   if (!host) {
@@ -76,7 +76,7 @@ int RunWindow(const CommandLine& commandLine, const ImageArray& startImage, cons
   options.realTime = true;
   options.startMessage = startProblem;
   ProgramRun program(*host, commandLine.machine, options);
-  program.editor.startImage = startImage;
+  program.editor.startSheet = startSheet;
   ProgramResult result;
   {
     // The window may sleep in the middle of a read, a pause or the close

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,10 +122,11 @@ struct Editor {
   // whole run and is never cleared. Slots hold whole names; the list shows
   // them cut or padded to 12 characters.
   std::array<std::string, 51> fileNameTable;
-  // A picture given on the command line, at most 40 x 30: start-up puts it
-  // in the image window's top-left corner and rebuilds the tablet from it,
-  // as a load placed at once would. Empty for a start with a blank drawing.
-  ImageArray startImage;
+  // The frames given on the command line (a picture at most 40 x 30 in the
+  // top-left corner of each): start-up shows the first in the image window
+  // and on the tablet, as a load placed at once would, and they become the
+  // sheet. Nothing for a start with a blank drawing.
+  std::optional<Sheet> startSheet;
   // The drawing as it was last saved, loaded or cleared (SettleDrawing), and
   // how many times it has been settled, so a watcher sees a settle that
   // changed no field.

@@ -1,6 +1,5 @@
 #include "editor/main_loop.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "editor/onion_skin.h"
 #include "editor/panels.h"
 #include "editor/settled_drawing.h"
+#include "editor/sheet_frames.h"
 #include "editor/sprites.h"
 #include "editor/symmetry.h"
 #include "editor/tablet.h"
@@ -55,15 +55,12 @@ void RefuseDisplay(Machine& pc) {
   pc.WriteConsole(std::string(kRefusalFirstLine) + "\n" + std::string(kRefusalSecondLine) + "\n");
 }
 
-// The picture of the command line, as a load shows it: into imageBuffer, XOR
-// over the (black) image window, and the tablet rebuilt from the window.
-// imageSaved stays 1: nothing has been changed since the file was written.
-void OpenStartImage(Editor& editor) {
-  ImageArray& buffer = editor.state.imageBuffer;
-  buffer = NewImageBuffer();
-  std::copy(editor.startImage.begin(), editor.startImage.end(), buffer.begin());
-  editor.pc.screen().PutImage(kImageLeft, kImageTop, buffer, PutAction::Xor);
-  PaintTabletFromImageWindow(editor);
+// The frames of the command line become the sheet, the first shown in the
+// image window and on the tablet as a load shows it. imageSaved stays 1:
+// nothing has been changed since the file was written.
+void OpenStartSheet(Editor& editor) {
+  ReplaceSheet(editor, *editor.startSheet, 0);
+  ShowFrameLine(editor);
 }
 
 void DrawStartScreen(Editor& editor) {
@@ -78,8 +75,8 @@ void DrawStartScreen(Editor& editor) {
   BuildMarkerSprites(editor.sprites);
   BuildToolSprites(editor.sprites);
   DrawPanelFrame(editor);
-  if (!editor.startImage.empty()) {
-    OpenStartImage(editor);
+  if (editor.startSheet) {
+    OpenStartSheet(editor);
     // Over a painted cell the crosshair must be XORed, so that moving it
     // off gives the cell back.
     ToggleCursor(editor);

@@ -58,9 +58,6 @@ Result<std::string> ReadInput(const std::string& path) {
   return bytes;
 }
 
-// Sheets of frames up to a whole screen, as many as a length word holds.
-constexpr SheetImageLimits kConvertSheetLimits{kConvertLimits, kLargestMemoryImageLength / 16};
-
 FileResult CheckProgramNames(const SpriteProgramOptions& program, bool masked) {
   const char* dialect = program.dialect == BasicDialect::GwBasic ? "GW-BASIC" : "QuickBASIC";
   for (const std::string& name : SpriteProgramNames(program, masked)) {
@@ -130,6 +127,8 @@ FileResult WritePicture(Picture picture, std::optional<FrameSize> sheetFrames, c
 
 }  // namespace
 
+const SheetImageLimits kConvertSheetLimits{kConvertLimits, kLargestMemoryImageLength / 16};
+
 std::string Lower(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -179,6 +178,14 @@ Result<std::optional<SpriteSheet>> ReadSheetFile(const std::string& path, const 
   Result<std::optional<SpriteSheet>> sheet = DecodeSheetImage(*bytes, limits);
   if (!sheet) return BadFile(path, sheet.Error());
   return sheet;
+}
+
+Result<SpriteSheet> CutIntoFrames(const Picture& picture, FrameSize frame, bool withMask, const std::string& path) {
+  if (frame.width <= 0 || frame.height <= 0 || picture.width % frame.width != 0 || picture.height % frame.height != 0) {
+    return BadFile(path, "a picture of " + Size(picture.width, picture.height) +
+                             " pixels cannot be cut into frames of " + Size(frame.width, frame.height));
+  }
+  return LayOutSpriteSheet(picture, frame.width, frame.height, withMask);
 }
 
 std::string MaskImagePath(const std::string& output) {
@@ -246,12 +253,10 @@ FileResult WritePicture(Picture picture, std::optional<FrameSize> sheetFrames, c
   }
 
   const std::optional<FrameSize> frames = request.frames ? request.frames : sheetFrames;
-  const FrameSize frame = frames.value_or(FrameSize{picture.width, picture.height});
-  if (frame.width <= 0 || frame.height <= 0 || picture.width % frame.width != 0 || picture.height % frame.height != 0) {
-    return BadFile(request.input, "a picture of " + Size(picture.width, picture.height) +
-                                      " pixels cannot be cut into frames of " + Size(frame.width, frame.height));
-  }
-  const SpriteSheet sheet = LayOutSpriteSheet(picture, frame.width, frame.height, request.maskColour.has_value());
+  const Result<SpriteSheet> cut = CutIntoFrames(picture, frames.value_or(FrameSize{picture.width, picture.height}),
+                                                request.maskColour.has_value(), request.input);
+  if (!cut) return cut.Error();
+  const SpriteSheet& sheet = *cut;
 
   if (out == PictureFormat::MemoryImage) {
     const Result<std::string> image = FramesImage(sheet, sheet.sprites);

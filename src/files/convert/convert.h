@@ -91,6 +91,15 @@ Result<Picture> ReadPictureFile(const std::string& path, bool nearest,
 // nothing for any other memory image. The error's detail begins with the
 // path.
 Result<std::optional<SpriteSheet>> ReadSheetFile(const std::string& path, const SheetImageLimits& limits);
+// What the converter reads as a sheet: frames up to a whole screen, as many
+// as a length word holds.
+extern const SheetImageLimits kConvertSheetLimits;
+
+// `picture`, read from `path`, cut into frames of `frame` as --frames cuts
+// it: left to right, top to bottom, the masks made from its transparent
+// pixels when `withMask`. Both sizes must divide the picture's exactly;
+// otherwise the error's detail begins with the path.
+Result<SpriteSheet> CutIntoFrames(const Picture& picture, FrameSize frame, bool withMask, const std::string& path);
 
 // `text` in lower case (ASCII letters only): extensions are compared so.
 std::string Lower(std::string_view text);

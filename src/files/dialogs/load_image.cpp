@@ -1,8 +1,6 @@
 #include "files/dialogs/load_image.h"
 
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include "editor/drawing_steps.h"
 #include "editor/panels.h"
@@ -12,10 +10,7 @@
 #include "editor/work_area.h"
 #include "files/dialogs/file_failure.h"
 #include "files/dialogs/file_list.h"
-#include "files/formats/drawing.h"
 #include "files/formats/memory_image_file.h"
-#include "files/formats/picture.h"
-#include "files/formats/sheet.h"
 #include "files/formats/sprite_sheet.h"
 
 namespace pm {
@@ -101,28 +96,11 @@ void RebuildTablet(Editor& editor) {
   BlankMessageLine(screen);
 }
 
-// A marked sheet's frames, each at the top-left corner of its drawing and
-// XORed over the background colour as a single image is.
-Sheet SheetOf(const SpriteSheet& frames, int background) {
-  std::vector<Drawing> drawings;
-  for (int k = 0; k < frames.frameCount; ++k) {
-    const Picture picture = UnpackImage(frames.sprites, frames.frameStarts[static_cast<std::size_t>(k)]);
-    Drawing& drawing = drawings.emplace_back();
-    drawing.pixels.fill(static_cast<std::uint8_t>(background));
-    for (int y = 0; y < picture.height; ++y) {
-      for (int x = 0; x < picture.width; ++x) {
-        drawing.Set(x, y, background ^ picture.colours[static_cast<std::size_t>(y * picture.width + x)]);
-      }
-    }
-  }
-  return Sheet(std::move(drawings), background);
-}
-
 // A marked sheet replaces the whole sheet, its first frame shown; it cannot
 // be undone, so the history starts again from it.
 void ReadSheetFile(Editor& editor, const SpriteSheet& frames) {
   Screen& screen = editor.pc.screen();
-  ReplaceSheet(editor, SheetOf(frames, editor.state.backgroundColour), 0);
+  ReplaceSheet(editor, SheetOfFrames(frames, editor.state.backgroundColour), 0);
   editor.history.Forget();
   BlankMessageLine(screen);
   ShowMessage(screen, "Load Complete");

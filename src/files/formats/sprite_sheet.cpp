@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace pm {
 
@@ -66,6 +67,19 @@ Picture SheetStrip(const SpriteSheet& sheet) {
     }
   }
   return strip;
+}
+
+Sheet SheetOfFrames(const SpriteSheet& frames, int background) {
+  std::vector<Drawing> drawings;
+  for (int k = 0; k < frames.frameCount; ++k) {
+    const Picture picture = UnpackImage(frames.sprites, frames.frameStarts[static_cast<std::size_t>(k)]);
+    Drawing& drawing = drawings.emplace_back();
+    drawing.pixels.fill(static_cast<std::uint8_t>(background));
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) drawing.Set(x, y, background ^ picture.At(x, y));
+    }
+  }
+  return Sheet(std::move(drawings), background);
 }
 
 }  // namespace pm

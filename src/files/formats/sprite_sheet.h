@@ -9,6 +9,7 @@
 
 #include "files/formats/image_array.h"
 #include "files/formats/picture.h"
+#include "files/formats/sheet.h"
 
 namespace pm {
 
@@ -35,5 +36,10 @@ SpriteSheet LayOutSpriteSheet(const Picture& picture, int frameWidth, int frameH
 // The frames of `sheet` side by side in one row, frame k at x = k W: the
 // picture LayOutSpriteSheet cuts into the same frames again.
 Picture SheetStrip(const SpriteSheet& sheet);
+
+// The frames of `frames` as the editor holds them: each at the top-left
+// corner of its drawing, XORed over `background` as a load puts an image
+// over the image window (over colour 0, the colours as they are).
+Sheet SheetOfFrames(const SpriteSheet& frames, int background);
 
 }  // namespace pm
