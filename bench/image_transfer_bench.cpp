@@ -1,5 +1,6 @@
 // Pixel transfer speed: the image window's 40 x 30 capture and puts, and the
-// 9 x 9 cursor sprite the main loop XORs twice for every key.
+// 9 x 9 cursor sprite the main loop XORs twice for every key, from its array
+// and spread beforehand.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -57,12 +58,16 @@ void BM_PutImageWindowPset(benchmark::State& state) { PutWindow(state, pm::PutAc
 BENCHMARK(BM_PutImageWindowXor);
 BENCHMARK(BM_PutImageWindowPset);
 
-// The crosshair drawn and erased: what the main loop does for every key.
-void BM_CursorToggleTwice(benchmark::State& state) {
-  pm::Screen& screen = PreparedScreen();
+pm::ImageArray Crosshair() {
   std::vector<std::uint8_t> crosshair(9 * 9, 0);
   for (int i = 0; i < 9; ++i) crosshair[4 * 9 + i] = crosshair[i * 9 + 4] = 7;
-  const pm::ImageArray cursor = pm::PackImage(9, 9, crosshair);
+  return pm::PackImage(9, 9, crosshair);
+}
+
+// The crosshair drawn and erased from its array, as any small image is put.
+void BM_CursorToggleTwice(benchmark::State& state) {
+  pm::Screen& screen = PreparedScreen();
+  const pm::ImageArray cursor = Crosshair();
   for (auto _ : state) {
     screen.PutImage(11, 11, cursor, pm::PutAction::Xor);
     screen.PutImage(11, 11, cursor, pm::PutAction::Xor);
@@ -70,5 +75,17 @@ void BM_CursorToggleTwice(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CursorToggleTwice);
+
+// The same spread once beforehand: what the main loop does for every key.
+void BM_CursorToggleTwiceSpread(benchmark::State& state) {
+  pm::Screen& screen = PreparedScreen();
+  const pm::SpreadImage cursor(Crosshair());
+  for (auto _ : state) {
+    screen.PutImage(11, 11, cursor, pm::PutAction::Xor);
+    screen.PutImage(11, 11, cursor, pm::PutAction::Xor);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CursorToggleTwiceSpread);
 
 }  // namespace

@@ -1,5 +1,6 @@
-// CaptureImage and PutImage against the exact words of the packed layout, and
-// the ImageArray helpers that state such arrays.
+// CaptureImage and PutImage against the exact words of the packed layout, a
+// spread image against its array, and the ImageArray helpers that state such
+// arrays.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "files/formats/image_array.h"
 #include "platform/fatal_error.h"
+#include "platform/image_layout.h"
 #include "platform/screen.h"
 #include "support/editor_screen.h"
 
@@ -281,6 +283,101 @@ TEST(PutImage, GoesToTheActivePageOnly) {
   screen.PutImage(10, 10, PackImage(1, 1, {5}), PutAction::Pset);
   EXPECT_EQ(screen.PageAt(1).At(10, 10), 5);
   EXPECT_EQ(screen.PageAt(0).At(10, 10), 0);
+}
+
+// A w x h image of every colour, with every padding bit past the width set:
+// an array may hold anything there, and none of it may be drawn.
+ImageArray PatternWithPaddingBits(int width, int height) {
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint8_t>((3 * x + 5 * y + x * y) % kColourCount));
+  }
+  ImageArray image = PackImage(width, height, pixels);
+  if (width % 8 != 0) {
+    const int lastByte = (width - 1) / 8;
+    for (int y = 0; y < height; ++y) {
+      for (int plane = 0; plane < 4; ++plane) {
+        const int index = ImagePixelByte(width, 8 * lastByte, y, plane);
+        SetImageByte(image, index, static_cast<std::uint8_t>(ImageByte(image, index) | (0xFF >> (width % 8))));
+      }
+    }
+  }
+  return image;
+}
+
+TEST(SpreadImage, PutsExactlyWhatItsArrayPuts) {
+  struct Size {
+    int width, height;
+  };
+  const Size sizes[] = {{1, 1}, {5, 3}, {8, 16}, {9, 9}, {11, 7}, {16, 16}};
+  const PutAction actions[] = {PutAction::Or, PutAction::And, PutAction::Preset, PutAction::Pset, PutAction::Xor};
+  for (const Size& size : sizes) {
+    const ImageArray images[] = {
+        PackImage(size.width, size.height, std::vector<std::uint8_t>(size.width * size.height, 9)),
+        PatternWithPaddingBits(size.width, size.height)};
+    for (const ImageArray& array : images) {
+      const SpreadImage spread(array);
+      EXPECT_EQ(spread.Width(), size.width);
+      EXPECT_EQ(spread.Height(), size.height);
+      // An odd place, the page's top-left corner, and its bottom-right one,
+      // where a row's last pixels are the page's last bytes.
+      const int places[][2] = {{205, 101}, {0, 0}, {kPageWidth - size.width, kPageHeight - size.height}};
+      for (const PutAction action : actions) {
+        for (const auto& place : places) {
+          Screen fromArray, fromSpread;
+          for (Screen* screen : {&fromArray, &fromSpread}) {
+            screen->SetScreen(kGraphicsScreenMode, 0, 0);
+            PaintPattern(*screen, 0, 0, kPageWidth, kPageHeight);
+          }
+          fromArray.PutImage(place[0], place[1], array, action);
+          fromSpread.PutImage(place[0], place[1], spread, action);
+          ASSERT_TRUE(fromSpread.PageAt(0).pixels == fromArray.PageAt(0).pixels)
+              << size.width << " x " << size.height << " action " << static_cast<int>(action) << " at " << place[0]
+              << "," << place[1];
+        }
+      }
+    }
+  }
+}
+
+TEST(SpreadImage, RefusesWhatPutImageRefusesAndLargerImages) {
+  ImageArray truncated = PackImage(9, 9, CrosshairPixels());
+  truncated.pop_back();
+  const ImageArray refused[] = {PackImage(17, 1, std::vector<std::uint8_t>(17, 1)),
+                                PackImage(1, 17, std::vector<std::uint8_t>(17, 1)),
+                                truncated,
+                                {0, 0},
+                                {9}};
+  for (const ImageArray& array : refused) {
+    try {
+      const SpreadImage spread(array);
+      ADD_FAILURE() << "an array of " << array.size() << " elements was accepted";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.Message(), kIllegalFunctionCall);
+    }
+  }
+
+  const SpreadImage cursor(PackImage(9, 9, CrosshairPixels()));
+  struct Put {
+    const char* what;
+    int x, y;
+    const SpreadImage* image;
+  };
+  const SpreadImage nothing;
+  const Put puts[] = {{"right edge at 600", 592, 100, &cursor},
+                      {"bottom edge at 341", 100, 333, &cursor},
+                      {"left of the page", -1, 100, &cursor},
+                      {"far right", 2147483600, 0, &cursor},
+                      {"no image", 100, 100, &nothing}};
+  for (const Put& put : puts) {
+    auto screen = EditorScreen();
+    PaintPattern(screen, 0, 0, kPageWidth, kPageHeight);
+    const Page before = screen.PageAt(0);
+    EXPECT_THROW(screen.PutImage(put.x, put.y, *put.image, PutAction::Xor), FatalError) << put.what;
+    EXPECT_TRUE(screen.PageAt(0).pixels == before.pixels) << put.what;
+  }
+  Screen textMode;
+  EXPECT_THROW(textMode.PutImage(0, 0, cursor, PutAction::Xor), FatalError);
 }
 
 TEST(ImageArray, BytesAreLittleEndianInSignedElements) {

@@ -67,6 +67,9 @@ KeyCode GetKeyCode(Machine& pc);
 // A sprite: an ImageArray built at start-up.
 struct Sprites {
   ImageArray cursorSprite;
+  // The same, spread for the screen's quicker put: the crosshair is put
+  // twice for every key.
+  SpreadImage cursorSpread;
   // The mark's cross and the mirror axis's sign on the tablet's top border,
   // both XORed like the crosshair.
   ImageArray markSprite;

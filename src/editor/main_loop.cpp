@@ -82,7 +82,7 @@ void DrawStartScreen(Editor& editor) {
     ToggleCursor(editor);
   } else {
     // The very first draw replaces the (black) cell; every later one is XOR.
-    screen.PutImage(editor.state.cursorX, editor.state.cursorY, editor.sprites.cursorSprite, PutAction::Pset);
+    screen.PutImage(editor.state.cursorX, editor.state.cursorY, editor.sprites.cursorSpread, PutAction::Pset);
   }
   ShowMainMenu(editor);
 }
@@ -220,7 +220,7 @@ int QueryEgaDisplay(Machine& pc) {
 }
 
 void ToggleCursor(Editor& editor) {
-  editor.pc.screen().PutImage(editor.state.cursorX, editor.state.cursorY, editor.sprites.cursorSprite, PutAction::Xor);
+  editor.pc.screen().PutImage(editor.state.cursorX, editor.state.cursorY, editor.sprites.cursorSpread, PutAction::Xor);
 }
 
 bool StartEditor(Editor& editor) {

@@ -50,7 +50,10 @@ constexpr std::string_view kDigitTwoPicture[] = {".#####.", "##...##", ".....##"
 
 }  // namespace
 
-void BuildCursorSprite(Sprites& sprites) { sprites.cursorSprite = SpriteFromPicture(kCursorPicture, kCursorColour); }
+void BuildCursorSprite(Sprites& sprites) {
+  sprites.cursorSprite = SpriteFromPicture(kCursorPicture, kCursorColour);
+  sprites.cursorSpread = SpreadImage(sprites.cursorSprite);
+}
 
 void BuildMarkerSprites(Sprites& sprites) {
   sprites.arrowRightSprite = SpriteFromPicture(kArrowRightPicture, kMarkerColour);

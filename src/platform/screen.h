@@ -42,6 +42,34 @@ enum class PutAction { Or = 0, And = 1, Preset = 2, Pset = 3, Xor = 4 };
 
 class Bell;  // see machine.h: the screen rings it for PrintText's code 7
 
+// An image of at most 16 x 16 pixels spread once to a byte a pixel, for an
+// image put far more often than it changes (the crosshair, twice for every
+// key): a put of it is a load, a combine and a store for every eight pixels
+// of a row, where PutImage first gathers each pixel's four plane bits. It
+// draws exactly what PutImage draws with the array it was made from.
+class SpreadImage {
+ public:
+  static constexpr int kLargest = 16;  // width and height at most
+
+  // Nothing to put: a put of it is refused.
+  SpreadImage() = default;
+  // From an array in the packed layout of PutImage. An array PutImage
+  // refuses, or one wider or taller than kLargest, is an "Illegal function
+  // call".
+  explicit SpreadImage(std::span<const std::int16_t> image);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ private:
+  friend class Screen;
+  static constexpr int kGroupsPerRow = 2;
+  int width_ = 0, height_ = 0;
+  // Pixels 8j..8j+7 of row r at groups_[r][j], a byte each, 0 past the
+  // width; masks_[j] is the image's own pixels of group j.
+  std::array<std::array<std::uint64_t, kGroupsPerRow>, kLargest> groups_{};
+  std::array<std::uint64_t, kGroupsPerRow> masks_{};
+};
+
 class Screen {
  public:
   // Starts in text mode 0, as DOS leaves the display, text colour 7.
@@ -110,6 +138,8 @@ class Screen {
   // function call" with nothing drawn.
   void CaptureImage(int x1, int y1, int x2, int y2, std::span<std::int16_t> buffer, std::size_t startElement = 0) const;
   void PutImage(int x, int y, std::span<const std::int16_t> image, PutAction action);
+  // The same for an image spread before, refused in the same cases.
+  void PutImage(int x, int y, const SpreadImage& image, PutAction action);
 
   int Mode() const { return mode_; }
   int ActivePage() const { return activePage_; }

@@ -1,11 +1,13 @@
 // CaptureImage and PutImage: pixel transfer in the packed four-plane layout
 // of platform/image_layout.h.
 // The cursor sprite is put twice for every key the editor reads, so the put
-// works on eight pixels at a time with 64-bit words, one byte per pixel.
+// works on eight pixels at a time with 64-bit words, one byte per pixel, and
+// a SpreadImage keeps an image in that form between puts.
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/fatal_error.h"
 #include "platform/image_layout.h"
@@ -67,6 +69,16 @@ std::uint8_t ByteAt(const std::int16_t* elements, int index) {
 
 [[noreturn]] void Refuse(const char* operation) { throw FatalError(kIllegalFunctionCall, operation); }
 
+// Pixels 8j..8j+7 of a row of packed elements, a byte each.
+std::uint64_t SpreadGroup(const std::int16_t* rowElements, int planeRowBytes, int j) {
+  // The four planes spelled out: a loop over them is not unrolled at every
+  // optimisation level, and this is the put's innermost step.
+  static_assert(kImagePlanes == 4);
+  return kSpread[ByteAt(rowElements, j)] | kSpread[ByteAt(rowElements, planeRowBytes + j)] << 1 |
+         kSpread[ByteAt(rowElements, 2 * planeRowBytes + j)] << 2 |
+         kSpread[ByteAt(rowElements, 3 * planeRowBytes + j)] << 3;
+}
+
 template <PutAction kAction>
 std::uint64_t Combine(std::uint64_t screen, std::uint64_t image) {
   if constexpr (kAction == PutAction::Or) return screen | image;
@@ -84,13 +96,7 @@ void PutRows(Page& page, int x, int y, int width, int height, const std::int16_t
     const std::int16_t* rowElements = rows + r * 2 * planeRowBytes;
     std::uint8_t* target = page.pixels.data() + (y + r) * kPageWidth + x;
     for (int j = 0; j < planeRowBytes; ++j, target += 8) {
-      // The four planes spelled out: a loop over them is not unrolled at
-      // every optimisation level, and this is the put's innermost step.
-      static_assert(kImagePlanes == 4);
-      const std::uint64_t image = kSpread[ByteAt(rowElements, j)] |
-                                  kSpread[ByteAt(rowElements, planeRowBytes + j)] << 1 |
-                                  kSpread[ByteAt(rowElements, 2 * planeRowBytes + j)] << 2 |
-                                  kSpread[ByteAt(rowElements, 3 * planeRowBytes + j)] << 3;
+      const std::uint64_t image = SpreadGroup(rowElements, planeRowBytes, j);
       const int count = std::min(8, width - 8 * j);
       if (count == 8) {
         Store(target, Combine<kAction>(Load(target), image));
@@ -108,6 +114,65 @@ void PutRows(Page& page, int x, int y, int width, int height, const std::int16_t
       }
     }
   }
+}
+
+// A spread image's groups hold nothing past its width, so XOR and OR
+// combine whole words; the other actions keep the screen's pixels there by
+// the group's mask.
+template <PutAction kAction>
+std::uint64_t CombineSpread(std::uint64_t screen, std::uint64_t image, std::uint64_t mask) {
+  if constexpr (kAction == PutAction::Or || kAction == PutAction::Xor) return Combine<kAction>(screen, image);
+  if constexpr (kAction == PutAction::And) return screen & (image | ~mask);
+  if constexpr (kAction == PutAction::Preset) return (screen & ~mask) | ((image ^ kWhiteInEveryByte) & mask);
+  if constexpr (kAction == PutAction::Pset) return (screen & ~mask) | image;
+}
+
+// Every row's groups are read and written as whole words, a group past the
+// width included (its mask keeps the screen as it is), unless the last row
+// would run past the end of the page: then only the bytes on it are.
+template <PutAction kAction, int kGroups>
+void PutSpreadRows(Page& page, int x, int y, int height, const std::array<std::uint64_t, kGroups>* groups,
+                   const std::array<std::uint64_t, kGroups>& masks) {
+  std::uint8_t* target = page.pixels.data() + y * kPageWidth + x;
+  const std::uint8_t* pageEnd = page.pixels.data() + page.pixels.size();
+  if (target + (height - 1) * kPageWidth + 8 * kGroups <= pageEnd) {
+    for (int r = 0; r < height; ++r, target += kPageWidth) {
+      for (int j = 0; j < kGroups; ++j) {
+        Store(target + 8 * j, CombineSpread<kAction>(Load(target + 8 * j), groups[r][j], masks[j]));
+      }
+    }
+    return;
+  }
+  for (int r = 0; r < height; ++r, target += kPageWidth) {
+    for (int j = 0; j < kGroups; ++j) {
+      const std::ptrdiff_t left = pageEnd - (target + 8 * j);
+      if (left <= 0) continue;
+      const auto onPage = static_cast<std::size_t>(std::min<std::ptrdiff_t>(8, left));
+      std::uint64_t screen = 0;
+      std::memcpy(&screen, target + 8 * j, onPage);
+      const std::uint64_t result = CombineSpread<kAction>(screen, groups[r][j], masks[j]);
+      std::memcpy(target + 8 * j, &result, onPage);
+    }
+  }
+}
+
+// Calls put with the action as a constant of its type, so each action's
+// loop is compiled on its own; an unknown action is refused.
+template <typename Put>
+void WithAction(PutAction action, const Put& put) {
+  switch (action) {
+    case PutAction::Or:
+      return put(std::integral_constant<PutAction, PutAction::Or>{});
+    case PutAction::And:
+      return put(std::integral_constant<PutAction, PutAction::And>{});
+    case PutAction::Preset:
+      return put(std::integral_constant<PutAction, PutAction::Preset>{});
+    case PutAction::Pset:
+      return put(std::integral_constant<PutAction, PutAction::Pset>{});
+    case PutAction::Xor:
+      return put(std::integral_constant<PutAction, PutAction::Xor>{});
+  }
+  Refuse("PutImage");
 }
 
 // The four plane bytes of eight pixels: bit 7 - k of plane byte p is bit p of
@@ -184,25 +249,45 @@ void Screen::PutImage(int x, int y, std::span<const std::int16_t> image, PutActi
 
   Page& page = Active();
   const std::int16_t* rows = image.data() + kImageHeaderElements;
-  switch (action) {
-    case PutAction::Or:
-      PutRows<PutAction::Or>(page, x, y, width, height, rows);
-      break;
-    case PutAction::And:
-      PutRows<PutAction::And>(page, x, y, width, height, rows);
-      break;
-    case PutAction::Preset:
-      PutRows<PutAction::Preset>(page, x, y, width, height, rows);
-      break;
-    case PutAction::Pset:
-      PutRows<PutAction::Pset>(page, x, y, width, height, rows);
-      break;
-    case PutAction::Xor:
-      PutRows<PutAction::Xor>(page, x, y, width, height, rows);
-      break;
-    default:
-      Refuse("PutImage");
+  WithAction(action, [&](auto kAction) { PutRows<decltype(kAction)::value>(page, x, y, width, height, rows); });
+  Changed({x, y, x + width - 1, y + height - 1});
+}
+
+SpreadImage::SpreadImage(std::span<const std::int16_t> image) {
+  if (image.size() < kImageHeaderElements) Refuse("SpreadImage");
+  const int width = static_cast<std::uint16_t>(image[0]);
+  const int height = static_cast<std::uint16_t>(image[1]);
+  if (width == 0 || height == 0 || width > kLargest || height > kLargest ||
+      image.size() < ImageElements(width, height)) {
+    Refuse("SpreadImage");
   }
+  width_ = width;
+  height_ = height;
+  const int planeRowBytes = ImagePlaneRowBytes(width);
+  for (int j = 0; j < planeRowBytes; ++j) masks_[j] = kLeadingBytes[std::min(8, width - 8 * j)];
+  for (int r = 0; r < height; ++r) {
+    const std::int16_t* rowElements = image.data() + kImageHeaderElements + r * 2 * planeRowBytes;
+    for (int j = 0; j < planeRowBytes; ++j) {
+      // The padding bits, whatever an array holds in them, draw nothing.
+      groups_[r][j] = SpreadGroup(rowElements, planeRowBytes, j) & masks_[j];
+    }
+  }
+}
+
+void Screen::PutImage(int x, int y, const SpreadImage& image, PutAction action) {
+  RequireGraphics("PutImage");
+  const int width = image.width_, height = image.height_;
+  if (width == 0) Refuse("PutImage");
+  const long long right = static_cast<long long>(x) + width - 1;
+  const long long bottom = static_cast<long long>(y) + height - 1;
+  if (x < viewX1_ || y < viewY1_ || right > viewX2_ || bottom > viewY2_) Refuse("PutImage");
+
+  constexpr int kGroups = SpreadImage::kGroupsPerRow;
+  Page& page = Active();
+  const auto* groups = image.groups_.data();
+  WithAction(action, [&](auto kAction) {
+    PutSpreadRows<decltype(kAction)::value, kGroups>(page, x, y, height, groups, image.masks_);
+  });
   Changed({x, y, x + width - 1, y + height - 1});
 }
 
