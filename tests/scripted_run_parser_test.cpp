@@ -65,12 +65,16 @@ TEST(ScriptParser, EachKeyNameGivesItsKeystroke) {
       {"CHR:65", {65, 0}},
       {"Ext:72", {0, 72}},
   };
-  for (const KeyCase& c : cases) {
-    SCOPED_TRACE(c.token);
-    const Script script = Parsed(c.token);
-    ASSERT_EQ(script.events.size(), 1u);
-    EXPECT_EQ(script.events[0].kind, Kind::Key);
-    EXPECT_EQ(script.events[0].key, c.key);
+  // At the end of the text, and with more bytes after it than any name
+  // holds, as a token inside a script is read.
+  for (const std::string padding : {"", "                    "}) {
+    for (const KeyCase& c : cases) {
+      SCOPED_TRACE(c.token + padding);
+      const Script script = Parsed(c.token + padding);
+      ASSERT_EQ(script.events.size(), 1u);
+      EXPECT_EQ(script.events[0].kind, Kind::Key);
+      EXPECT_EQ(script.events[0].key, c.key);
+    }
   }
 }
 
@@ -178,22 +182,28 @@ TEST(ScriptParser, RefusesUnknownTokensAndBadNumbersNamingTheLine) {
       {"a\x1B[2Jb\x7F", "line 1: unknown token: \"a\\x1B[2Jb\\x7F\""},
       {"back\\slash", "line 1: unknown token: \"back\\\\slash\""},
   };
-  for (const BadCase& c : cases) {
-    SCOPED_TRACE(c.script);
-    const ScriptParse parse = ParseScript(c.script);
-    EXPECT_FALSE(parse.ok);
-    EXPECT_EQ(parse.error, c.error);
-    EXPECT_TRUE(parse.script.events.empty());
-    EXPECT_TRUE(parse.script.shotFiles.empty());
-    // The check before a run names the same mistake.
-    ScriptReader check(c.script);
-    EXPECT_FALSE(check.CheckToEnd());
-    EXPECT_EQ(check.Error(), c.error);
+  // At the end of the text, and with more bytes after the mistake than any
+  // name holds.
+  for (const std::string padding : {"", "                    "}) {
+    for (const BadCase& c : cases) {
+      const std::string script = c.script + padding;
+      SCOPED_TRACE(script);
+      const ScriptParse parse = ParseScript(script);
+      EXPECT_FALSE(parse.ok);
+      EXPECT_EQ(parse.error, c.error);
+      EXPECT_TRUE(parse.script.events.empty());
+      EXPECT_TRUE(parse.script.shotFiles.empty());
+      // The check before a run names the same mistake.
+      ScriptReader check(script);
+      EXPECT_FALSE(check.CheckToEnd());
+      EXPECT_EQ(check.Error(), c.error);
+    }
+    // A byte no name holds, where a name of fewer bytes would match a
+    // comparison that stopped at it.
+    const std::string upAndZero = std::string("Up\0", 3) + padding;
+    EXPECT_FALSE(ParseScript(upAndZero).ok);
+    EXPECT_FALSE(ScriptReader(upAndZero).CheckToEnd());
   }
-  // A byte no name holds, where a name of fewer bytes would match a
-  // comparison that stopped at it.
-  EXPECT_FALSE(ParseScript(std::string("Up\0", 3)).ok);
-  EXPECT_FALSE(ScriptReader(std::string_view("Up\0", 3)).CheckToEnd());
 }
 
 // A text holds up to 4096 bytes of the script. A longer one, terminated or

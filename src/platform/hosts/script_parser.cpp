@@ -171,6 +171,17 @@ const Name* FindName(const NameWords& words) {
   }
 }
 
+// Bit 7 of each byte of a word that is below '!' or is '#', the bytes that
+// may end a token (the table says whether one does). The first byte flagged
+// is exact only where a borrow runs towards later bytes, as it does in a
+// little-endian word.
+std::uint64_t MayEndToken(std::uint64_t word) {
+  const std::uint64_t belowBang = (word - '!' * kEveryByte) & ~word;
+  const std::uint64_t hashes = word ^ ('#' * kEveryByte);
+  const std::uint64_t isHash = (hashes - kEveryByte) & ~hashes;
+  return (belowBang | isHash) & (0x80 * kEveryByte);
+}
+
 // What each byte is to the tokenizer, looked up once a byte.
 enum class ByteClass : std::uint8_t { Token, Space, LineEnd, Comment };
 using ByteClasses = std::array<ByteClass, 256>;
@@ -271,6 +282,14 @@ class ScriptReader::Impl {
       event = pending_[nextPending_++];
       return true;
     }
+    if (error_.empty()) {
+      if (const Name* named = QuickName()) {
+        ScriptEvent quick = named->event;
+        Add<true>(quick);
+        event = quick;
+        return true;
+      }
+    }
     for (;;) {
       if (!error_.empty() || !NextToken()) return false;
       switch (Token<true>(event)) {
@@ -292,7 +311,12 @@ class ScriptReader::Impl {
 
   bool CheckToEnd() {
     ScriptEvent unused;
-    while (error_.empty() && NextToken()) {
+    while (error_.empty()) {
+      if (QuickName() != nullptr) {
+        Add<false>(unused);
+        continue;
+      }
+      if (!NextToken()) break;
       if (Token<false>(unused) == Outcome::Failed) return false;
     }
     return error_.empty();
@@ -336,6 +360,46 @@ class ScriptReader::Impl {
     if (got < 0) error_ = std::string("cannot read on: ") + std::strerror(errno);
     if (got <= 0) ended_ = true;
     return got > 0;
+  }
+
+  // A script is mostly names, each after a little white space, so that
+  // token is read in one go where the kLongestName bytes from its start have
+  // been read: the two words of them give its end, its lower case and its
+  // name without a second look at the bytes. Nothing for any other token (a
+  // comment ahead, too near the end of what has been read, not a name):
+  // position_ and line_ have then moved past the white space only, and
+  // NextToken reads on from there.
+  const Name* QuickName() {
+    if constexpr (std::endian::native != std::endian::little) return nullptr;
+    if (inComment_) return nullptr;
+    const char* const data = text_.data();
+    const std::size_t size = text_.size();
+    std::size_t at = position_;
+    for (; at < size; ++at) {
+      const ByteClass kind = ClassOf(data[at]);
+      if (kind == ByteClass::LineEnd) {
+        ++line_;
+      } else if (kind != ByteClass::Space) {
+        break;
+      }
+    }
+    position_ = at;
+    if (size - at < kLongestName || ClassOf(data[at]) != ByteClass::Token) return nullptr;
+    std::uint64_t low, high;
+    std::memcpy(&low, data + at, sizeof low);
+    std::memcpy(&high, data + at + sizeof low, sizeof high);
+    const std::uint64_t lowFlags = MayEndToken(low), highFlags = MayEndToken(high);
+    if ((lowFlags | highFlags) == 0) return nullptr;
+    const std::size_t length = lowFlags != 0 ? static_cast<std::size_t>(FirstFlaggedByte(lowFlags))
+                                             : sizeof low + static_cast<std::size_t>(FirstFlaggedByte(highFlags));
+    if (ClassOf(data[at + length]) == ByteClass::Token) return nullptr;
+    NameWords words;
+    words.low = LowerWord(low & LeadingBytes(length));
+    words.high = length > sizeof low ? LowerWord(high & LeadingBytes(length - sizeof low)) : 0;
+    words.length = length;
+    const Name* named = FindName(words);
+    if (named != nullptr) position_ = at + length;
+    return named;
   }
 
   // Finds the next token, skipping white space and comments; false at the end
@@ -392,17 +456,11 @@ class ScriptReader::Impl {
       const std::size_t longest = start + kLongestToken + 1;
       const std::size_t limit = std::min(size, longest);
       std::size_t at = position_;
-      // Eight bytes at a time while they can be read: the first below '!'
-      // or a '#' may end the token, and the table says whether it does. The
-      // first byte flagged is exact only where a borrow runs towards later
-      // bytes, as it does in a little-endian word.
+      // Eight bytes at a time while they can be read.
       while (std::endian::native == std::endian::little && limit - std::min(at, limit) >= sizeof(std::uint64_t)) {
         std::uint64_t word;
         std::memcpy(&word, data + at, sizeof word);
-        const std::uint64_t belowBang = (word - '!' * kEveryByte) & ~word;
-        const std::uint64_t hashes = word ^ ('#' * kEveryByte);
-        const std::uint64_t isHash = (hashes - kEveryByte) & ~hashes;
-        const std::uint64_t flags = (belowBang | isHash) & (0x80 * kEveryByte);
+        const std::uint64_t flags = MayEndToken(word);
         if (flags == 0) {
           at += sizeof word;
           continue;
