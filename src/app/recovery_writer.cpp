@@ -28,15 +28,21 @@ RecoveryWriter::~RecoveryWriter() {
 }
 
 void RecoveryWriter::Keep(const RecoveryDrawing& drawing) {
+  bool wake = false;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (handedOver_ == drawing) return;
     handedOver_ = drawing;
     removalHandedOver_ = false;
+    // A writer that is writing, or waiting out the interval with a drawing
+    // in hand, takes this one when it gets to it: only an idle writer needs
+    // waking. A stroke hands over a drawing at every report, and waking the
+    // thread for each would cost a switch to it and back every time.
+    wake = !pending_ && !busy_;
     pending_ = drawing;
     pendingRemove_ = false;
   }
-  wake_.notify_all();
+  if (wake) wake_.notify_all();
 }
 
 void RecoveryWriter::Remove() {
