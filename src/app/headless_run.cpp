@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iostream>
 
 #include "app/ending_signals.h"
 #include "app/exit_status.h"
 #include "app/run_report.h"
 #include "app/scripted_session.h"
 #include "platform/hosts/png_writer.h"
+#include "platform/standard_streams.h"
 
 namespace pm {
 namespace {
@@ -50,20 +50,21 @@ int RunHeadless(const CommandLine& commandLine, const std::optional<Sheet>& star
   const std::string scriptName = commandLine.scriptPath == "-" ? "standard input" : commandLine.scriptPath;
   const int fd = OpenScript(commandLine.scriptPath);
   if (fd < 0) {
-    std::cerr << "pixmason: cannot read the script " << scriptName << "\n";
+    WriteStandardError("pixmason: cannot read the script " + scriptName + "\n");
     return exit_status::kHostFailed;
   }
   std::string scriptError;
   if (!CheckWholeScript(fd, scriptError)) {
-    std::cerr << "pixmason: " << scriptName << ": " << scriptError << "\n";
+    WriteStandardError("pixmason: " + scriptName + ": " + scriptError + "\n");
     if (fd != STDIN_FILENO) close(fd);
     return exit_status::kBadInput;
   }
 
+  StandardErrorStream console;
   // A signal stops the wait for more of a script that arrives slowly.
   ScriptedSession session(StreamedScript(std::make_unique<ScriptReader>(fd, EndingSignalWakeFd())),
                           {.machine = commandLine.machine,
-                           .console = &std::cerr,
+                           .console = &console,
                            .startSheet = startSheet,
                            // Recovery copies only where the command line asks
                            // for them, so scripts and tests never touch the
@@ -75,26 +76,26 @@ int RunHeadless(const CommandLine& commandLine, const std::optional<Sheet>& star
   // A script read as the run went may turn out bad part-way: the run stops
   // there and counts as refused, with nothing written.
   if (!report.scriptError.empty()) {
-    std::cerr << "pixmason: " << scriptName << ": " << report.scriptError << "\n";
+    WriteStandardError("pixmason: " + scriptName + ": " + report.scriptError + "\n");
     return exit_status::kBadInput;
   }
-  std::cerr << EndingMessage(result);
+  WriteStandardError(EndingMessage(result));
 
   int status = ExitStatusOf(result.exit);
   bool outputsWritten = true;
   for (const std::string& failure : report.shotFailures) {
-    std::cerr << "pixmason: cannot write " << failure << "\n";
+    WriteStandardError("pixmason: cannot write " + failure + "\n");
     outputsWritten = false;
   }
   if (!commandLine.shotPath.empty()) {
     std::string error;
     if (!WritePagePng(commandLine.shotPath, session.machine().screen().LastShownGraphicsPage(), error)) {
-      std::cerr << "pixmason: cannot write the screenshot " << commandLine.shotPath << ": " << error << "\n";
+      WriteStandardError("pixmason: cannot write the screenshot " + commandLine.shotPath + ": " + error + "\n");
       outputsWritten = false;
     }
   }
   if (!commandLine.reportPath.empty() && !WriteTextFile(commandLine.reportPath, FormatReport(result))) {
-    std::cerr << "pixmason: cannot write the report " << commandLine.reportPath << "\n";
+    WriteStandardError("pixmason: cannot write the report " + commandLine.reportPath + "\n");
     outputsWritten = false;
   }
   if (!outputsWritten && status == exit_status::kOk) status = exit_status::kHostFailed;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <optional>
 
 #include "app/ending_signals.h"
@@ -11,6 +10,7 @@
 #include "files/convert/palette_file.h"
 #include "files/convert/png_picture.h"
 #include "platform/screen.h"
+#include "platform/standard_streams.h"
 
 namespace pm {
 
@@ -194,15 +194,15 @@ std::string ConvertHelpText() {
 int RunConvertCommand(std::span<const std::string_view> arguments) {
   const ConvertCommandParse parse = ParseConvertCommandLine(arguments);
   if (!parse.ok) {
-    std::cerr << "pixmason convert: " << parse.error << "\n" << ConvertUsage() << "\n";
+    WriteStandardError("pixmason convert: " + parse.error + "\n" + ConvertUsage() + "\n");
     return exit_status::kBadInput;
   }
   if (parse.help) {
-    std::cout << ConvertHelpText();
+    WriteStandardOutput(ConvertHelpText());
     return exit_status::kOk;
   }
   if (const FileResult bad = CheckConvertRequest(parse.request)) {
-    std::cerr << "pixmason convert: " << bad->detail << "\n" << ConvertUsage() << "\n";
+    WriteStandardError("pixmason convert: " + bad->detail + "\n" + ConvertUsage() + "\n");
     return exit_status::kBadInput;
   }
   std::vector<std::string> warnings;
@@ -212,44 +212,44 @@ int RunConvertCommand(std::span<const std::string_view> arguments) {
   request.stopped = [] { return EndingSignal() != 0; };
   const FileResult failure = Convert(request, warnings);
   EndBySignalIfReceived();
-  for (const std::string& warning : warnings) std::cerr << "pixmason convert: warning: " << warning << "\n";
+  for (const std::string& warning : warnings) WriteStandardError("pixmason convert: warning: " + warning + "\n");
   if (failure) {
-    std::cerr << "pixmason convert: " << failure->detail << "\n";
+    WriteStandardError("pixmason convert: " + failure->detail + "\n");
     return exit_status::kHostFailed;
   }
   // A file nobody named was written beside the output: both are said.
   if (request.maskColour && PictureFormatOf(request.output) == PictureFormat::MemoryImage) {
-    std::cout << "pixmason convert: wrote " << request.output << " and its mask " << MaskImagePath(request.output)
-              << "\n";
+    WriteStandardOutput("pixmason convert: wrote " + request.output + " and its mask " + MaskImagePath(request.output) +
+                        "\n");
   }
   return exit_status::kOk;
 }
 
 int RunPaletteCommand(std::span<const std::string_view> arguments) {
   if (arguments.size() == 1 && arguments[0] == "--help") {
-    std::cout << "pixmason palette FILE\n"
-                 "  Writes the 16 EGA colours in colour-number order as a GIMP palette (FILE.gpl)\n"
-                 "  or a JASC palette (FILE.pal), for drawing in other pixel editors.\n"
-                 "    pixmason palette ega.gpl\n";
+    WriteStandardOutput(
+        "pixmason palette FILE\n"
+        "  Writes the 16 EGA colours in colour-number order as a GIMP palette (FILE.gpl)\n"
+        "  or a JASC palette (FILE.pal), for drawing in other pixel editors.\n"
+        "    pixmason palette ega.gpl\n");
     return exit_status::kOk;
   }
   if (arguments.size() != 1 || arguments[0].starts_with("-")) {
-    std::cerr << "pixmason palette: "
-              << (arguments.empty()      ? std::string("palette needs a FILE")
-                  : arguments.size() > 1 ? "unexpected argument " + std::string(arguments[1])
-                                         : "unknown option " + std::string(arguments[0]))
-              << "\n"
-              << kPaletteUsage << "\n";
+    WriteStandardError("pixmason palette: " +
+                       (arguments.empty()      ? std::string("palette needs a FILE")
+                        : arguments.size() > 1 ? "unexpected argument " + std::string(arguments[1])
+                                               : "unknown option " + std::string(arguments[0])) +
+                       "\n" + std::string(kPaletteUsage) + "\n");
     return exit_status::kBadInput;
   }
   const std::string path(arguments[0]);
   const Result<std::string> text = PaletteFileText(path);
   if (!text) {
-    std::cerr << "pixmason palette: " << text.Error().detail << "\n" << kPaletteUsage << "\n";
+    WriteStandardError("pixmason palette: " + text.Error().detail + "\n" + std::string(kPaletteUsage) + "\n");
     return exit_status::kBadInput;
   }
   if (const FileResult failed = WriteOutputFile(path, *text)) {
-    std::cerr << "pixmason palette: " << failed->detail << "\n";
+    WriteStandardError("pixmason palette: " + failed->detail + "\n");
     return exit_status::kHostFailed;
   }
   return exit_status::kOk;

@@ -1,5 +1,4 @@
 // pixmason: the editor in a window, or the scripted run with --headless.
-#include <iostream>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "app/headless_run.h"
 #include "app/kit_commands.h"
 #include "app/start_image.h"
+#include "platform/standard_streams.h"
 #if PM_HAVE_WINDOW
 #include "app/window_run.h"
 #endif
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   if (!arguments.empty() && arguments[0] == "palette") return pm::RunPaletteCommand(std::span(arguments).subspan(1));
   pm::CommandLineParse parse = pm::ParseCommandLine(arguments);
   if (!parse.ok) {
-    std::cerr << "pixmason: " << parse.error << "\n" << pm::UsageLine() << "\n";
+    pm::WriteStandardError("pixmason: " + parse.error + "\n" + pm::UsageLine() + "\n");
     return pm::exit_status::kBadInput;
   }
   pm::CommandLine& commandLine = parse.commandLine;
@@ -46,17 +46,17 @@ int main(int argc, char** argv) {
     std::string error;
     startSheet = pm::ReadStartSheet(commandLine.openPath, commandLine.frames, error);
     if (!startSheet) {
-      std::cerr << "pixmason: " << error << "\n";
+      pm::WriteStandardError("pixmason: " + error + "\n");
       if (commandLine.mode == pm::RunMode::Headless) return pm::exit_status::kHostFailed;
       startProblem = std::move(error);
     }
   }
   switch (commandLine.mode) {
     case pm::RunMode::Help:
-      std::cout << pm::HelpText();
+      pm::WriteStandardOutput(pm::HelpText());
       return pm::exit_status::kOk;
     case pm::RunMode::Version:
-      std::cout << pm::VersionText();
+      pm::WriteStandardOutput(pm::VersionText());
       return pm::exit_status::kOk;
     case pm::RunMode::Headless: {
       const int status = pm::RunHeadless(commandLine, startSheet);
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   pm::EndBySignalIfReceived();
   return status;
 #else
-  std::cerr << "pixmason: this build has no window; run it with --headless --script FILE\n";
+  pm::WriteStandardError("pixmason: this build has no window; run it with --headless --script FILE\n");
   return pm::exit_status::kHostFailed;
 #endif
 }

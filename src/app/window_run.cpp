@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <iostream>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "app/ending_signals.h"
@@ -15,6 +15,7 @@
 #include "app/recovery_copy.h"
 #include "app/run_report.h"
 #include "platform/hosts/window_host.h"
+#include "platform/standard_streams.h"
 
 namespace pm {
 namespace {
@@ -62,13 +63,13 @@ int RunWindow(const CommandLine& commandLine, const std::optional<Sheet>& startS
   std::string error;
   std::unique_ptr<WindowHost> host = WindowHost::Open(WindowOptions{commandLine.scale}, error);
   if (!host) {
-    std::cerr << "pixmason: no display to open a window on (" << error
-              << "); use pixmason --headless --script FILE to run without one\n";
+    WriteStandardError("pixmason: no display to open a window on (" + error +
+                       "); use pixmason --headless --script FILE to run without one\n");
     return exit_status::kHostFailed;
   }
   if (host->Scale() != commandLine.scale) {
-    std::cerr << "pixmason: --scale " << commandLine.scale << " does not fit the desktop; using --scale "
-              << host->Scale() << "\n";
+    WriteStandardError("pixmason: --scale " + std::to_string(commandLine.scale) +
+                       " does not fit the desktop; using --scale " + std::to_string(host->Scale()) + "\n");
   }
   ProgramOptions options;
   options.stateDirectory = commandLine.stateDirectory.empty() ? DefaultStateDirectory() : commandLine.stateDirectory;
@@ -85,7 +86,7 @@ int RunWindow(const CommandLine& commandLine, const std::optional<Sheet>& startS
     const SignalWaker waker(*host);
     result = program.Run();
   }
-  std::cerr << EndingMessage(result);
+  WriteStandardError(EndingMessage(result));
   return ExitStatusOf(result.exit);
 }
 

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 
 #include "platform/hosts/input_queue.h"
@@ -13,6 +12,7 @@
 #include "platform/hosts/window_keys.h"
 #include "platform/hosts/window_pointer.h"
 #include "platform/hosts/window_presenter.h"
+#include "platform/standard_streams.h"
 
 namespace pm {
 namespace {
@@ -347,6 +347,6 @@ void WindowHost::Bell() { impl_->bell->Ring(impl_->Now()); }
 
 void WindowHost::Flush(HostPort& pc) { impl_->presenter.Present(pc); }
 
-void WindowHost::WriteConsole(std::string_view text) { std::cerr << text; }
+void WindowHost::WriteConsole(std::string_view text) { WriteStandardError(text); }
 
 }  // namespace pm
