@@ -19,9 +19,17 @@ std::uint8_t CheckedColour(int colour, const char* operation) {
 
 bool ValidPage(int page) { return page >= 0 && page < kPageCount; }
 
+// What a page not made yet reads as. Never written, so it costs no memory.
+Page blankPage;
+
 }  // namespace
 
 Screen::Screen() = default;
+
+const Page& Screen::Readable(int index) const {
+  const std::unique_ptr<Page>& page = pages_[static_cast<std::size_t>(index)];
+  return page ? *page : blankPage;
+}
 
 void Screen::RequireGraphics(const char* operation) const {
   if (mode_ != kGraphicsScreenMode) Refuse(operation);
@@ -37,7 +45,7 @@ void Screen::SetScreen(int mode, std::optional<int> activePage, std::optional<in
 
   if (mode == kGraphicsScreenMode) {
     if (!sameMode) {
-      for (Page& page : pages_->graphics) page.pixels.fill(0);
+      for (int page = 0; page < kPageCount; ++page) Clear(page);
       viewX1_ = 0;
       viewY1_ = 0;
       viewX2_ = kPageWidth - 1;
@@ -53,11 +61,11 @@ void Screen::SetScreen(int mode, std::optional<int> activePage, std::optional<in
   } else {
     // The run's last picture stays available for a screenshot after the
     // program has gone back to text mode.
-    if (mode_ == kGraphicsScreenMode) pages_->lastGraphics = pages_->graphics[visualPage_];
+    if (mode_ == kGraphicsScreenMode) lastGraphicsPage_ = visualPage_;
     mode_ = kTextScreenMode;
     activePage_ = 0;
     visualPage_ = 0;
-    pages_->text.pixels.fill(0);
+    Clear(kTextPage);
     cursorRow_ = 1;
     cursorColumn_ = 1;
     wrapPending_ = false;
@@ -97,14 +105,17 @@ void Screen::SetViewport(int x1, int y1, int x2, int y2) {
 }
 
 void Screen::ClearScreen() {
-  if (mode_ == kGraphicsScreenMode) {
+  if (mode_ == kGraphicsScreenMode && viewX1_ == 0 && viewY1_ == 0 && viewX2_ == kPageWidth - 1 &&
+      viewY2_ == kPageHeight - 1) {
+    Clear(activePage_);
+  } else if (mode_ == kGraphicsScreenMode) {
     Page& page = Active();
     for (int y = viewY1_; y <= viewY2_; ++y) {
       auto row = page.pixels.begin() + y * kPageWidth;
       std::fill(row + viewX1_, row + viewX2_ + 1, std::uint8_t{0});
     }
   } else {
-    pages_->text.pixels.fill(0);
+    Clear(kTextPage);
   }
   cursorRow_ = 1;
   cursorColumn_ = 1;
@@ -187,13 +198,11 @@ int Screen::GetPixel(int x, int y) const {
   return Active().At(x, y);
 }
 
-const Page& Screen::ShownPage() const {
-  return mode_ == kGraphicsScreenMode ? pages_->graphics[visualPage_] : pages_->text;
-}
+const Page& Screen::ShownPage() const { return Readable(mode_ == kGraphicsScreenMode ? visualPage_ : kTextPage); }
 
 const Page& Screen::LastShownGraphicsPage() const {
-  if (mode_ == kGraphicsScreenMode) return pages_->graphics[visualPage_];
-  return everShownGraphics_ ? pages_->lastGraphics : pages_->text;
+  if (mode_ == kGraphicsScreenMode) return Readable(visualPage_);
+  return Readable(everShownGraphics_ ? lastGraphicsPage_ : kTextPage);
 }
 
 }  // namespace pm

@@ -144,7 +144,7 @@ class Screen {
   int Mode() const { return mode_; }
   int ActivePage() const { return activePage_; }
   int VisualPage() const { return visualPage_; }
-  const Page& PageAt(int index) const { return pages_->graphics[index]; }
+  const Page& PageAt(int index) const { return Readable(index); }
   // What the display shows now: the visual page in mode 9, the rendered text
   // screen in mode 0 (80 x 25 cells of 8 x 14 cover the same 640 x 350).
   const Page& ShownPage() const;
@@ -181,18 +181,28 @@ class Screen {
   bool ControlCode(std::uint8_t code);
   void AdvanceLine();
   void ScrollText();
-  Page& Active() { return mode_ == kGraphicsScreenMode ? pages_->graphics[activePage_] : pages_->text; }
-  const Page& Active() const { return mode_ == kGraphicsScreenMode ? pages_->graphics[activePage_] : pages_->text; }
+  Page& Active() { return Writable(mode_ == kGraphicsScreenMode ? activePage_ : kTextPage); }
+  const Page& Active() const { return Readable(mode_ == kGraphicsScreenMode ? activePage_ : kTextPage); }
   bool InViewport(int x, int y) const { return x >= viewX1_ && x <= viewX2_ && y >= viewY1_ && y <= viewY2_; }
 
-  // The pages are large (some 900 KB together), so they live on the heap and
-  // a Screen, and a Machine or a whole run holding one, fits on the stack.
-  struct Pages {
-    std::array<Page, kPageCount> graphics{};
-    Page text{};
-    Page lastGraphics{};
-  };
-  std::unique_ptr<Pages> pages_ = std::make_unique<Pages>();
+  // The pages are large (224 KB each), so they live on the heap and a
+  // Screen, and a Machine or a whole run holding one, fits on the stack. A
+  // page is made by the first drawing on it after it was cleared; until then
+  // it is blank and holds no memory, so a run that never draws on the second
+  // page or the text screen pays for neither.
+  static constexpr int kTextPage = kPageCount;  // after the graphics pages
+  Page& Writable(int index) {
+    std::unique_ptr<Page>& page = pages_[static_cast<std::size_t>(index)];
+    if (!page) page = std::make_unique<Page>();
+    return *page;
+  }
+  const Page& Readable(int index) const;
+  void Clear(int index) { pages_[static_cast<std::size_t>(index)].reset(); }
+  std::array<std::unique_ptr<Page>, kPageCount + 1> pages_;
+  // The page shown when graphics mode was last left: nothing draws on a
+  // graphics page in text mode, and entering graphics mode again clears
+  // them, so it is still that picture.
+  int lastGraphicsPage_ = 0;
   int mode_ = 0;
   int activePage_ = 0;
   int visualPage_ = 0;
