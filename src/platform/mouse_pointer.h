@@ -12,6 +12,8 @@ namespace pm {
 // Draws the pointer into `frame` (a copy of the shown page) when the driver
 // shows it; parts beyond the page's edges are cut off. Returns whether it drew.
 bool OverlayMousePointer(const MouseDriver& mouse, Page& frame);
+// The same for row y of a frame alone, `row` holding its kPageWidth pixels.
+void OverlayMousePointerRow(const MouseDriver& mouse, int y, std::uint8_t* row);
 
 // The page pixels the pointer covers with its tip at (x, y), possibly beyond
 // the page's edges.

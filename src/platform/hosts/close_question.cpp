@@ -1,7 +1,5 @@
 #include "platform/hosts/close_question.h"
 
-#include <string>
-
 #include "platform/font.h"
 
 namespace pm {
@@ -12,27 +10,29 @@ constexpr int kMessageLineWidth = 60;
 constexpr std::uint8_t kQuestionColour = 7;
 constexpr std::uint8_t kBlankColour = 0;
 
-void DrawCell(Page& frame, int row, int column, std::uint8_t code) {
-  const Glyph& glyph = Cp437Glyphs()[code];
-  const int left = (column - 1) * kCellWidth;
-  const int top = (row - 1) * kCellHeight;
-  for (int line = 0; line < kCellHeight; ++line) {
-    std::uint8_t* pixel = &frame.pixels[static_cast<std::size_t>(top + line) * kPageWidth + left];
-    for (int bit = 0; bit < kCellWidth; ++bit) {
-      pixel[bit] = (glyph[static_cast<std::size_t>(line)] & (0x80 >> bit)) != 0 ? kQuestionColour : kBlankColour;
-    }
-  }
-}
+constexpr int kMessageTop = (kMessageRow - 1) * kCellHeight;
 
 }  // namespace
 
 void OverlayCloseQuestion(Page& frame) { OverlayMessageLine(frame, kCloseQuestion); }
 
 void OverlayMessageLine(Page& frame, std::string_view text) {
-  std::string line(text);
-  line.resize(kMessageLineWidth, ' ');
-  for (int column = 1; column <= kMessageLineWidth; ++column) {
-    DrawCell(frame, kMessageRow, column, static_cast<std::uint8_t>(line[static_cast<std::size_t>(column - 1)]));
+  for (int y = kMessageTop; y < kMessageTop + kCellHeight; ++y) {
+    OverlayMessageLineRow(text, y, &frame.pixels[static_cast<std::size_t>(y) * kPageWidth]);
+  }
+}
+
+void OverlayMessageLineRow(std::string_view text, int y, std::uint8_t* row) {
+  const int line = y - kMessageTop;
+  if (line < 0 || line >= kCellHeight) return;
+  for (int column = 0; column < kMessageLineWidth; ++column) {
+    // Past the end of the text the line is blank.
+    const auto code = static_cast<std::uint8_t>(
+        static_cast<std::size_t>(column) < text.size() ? text[static_cast<std::size_t>(column)] : ' ');
+    const std::uint8_t bits = Cp437Glyphs()[code][static_cast<std::size_t>(line)];
+    std::uint8_t* pixel = row + column * kCellWidth;
+    for (int bit = 0; bit < kCellWidth; ++bit)
+      pixel[bit] = (bits & (0x80 >> bit)) != 0 ? kQuestionColour : kBlankColour;
   }
 }
 

@@ -19,6 +19,9 @@ constexpr std::string_view kCloseQuestion = "Your Image has NOT been saved, Cont
 // question there: the whole 60-column line blanked, then `text` (cut at 60
 // characters), in text colour 7 on colour 0.
 void OverlayMessageLine(Page& frame, std::string_view text);
+// The same for row y of a frame alone, `row` holding its kPageWidth pixels
+// (a row outside the message line is left alone).
+void OverlayMessageLineRow(std::string_view text, int y, std::uint8_t* row);
 // The close question so.
 void OverlayCloseQuestion(Page& frame);
 // The page pixels OverlayCloseQuestion paints.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/hosts/close_question.h"
@@ -17,11 +18,12 @@ void WindowPresenter::ToggleFullScreen() {
 
 bool WindowPresenter::FrameOutdated(const HostPort& pc) const {
   const MouseDriver& mouse = pc.mouse();
-  if (surfaceStale_ || closeQuestionShown_ != closeQuestionInFrame_ || notice_ != noticeInFrame_ ||
-      pc.screen().Version() != shownVersion_ || mouse.PointerShown() != shownPointer_) {
+  if (!unpainted_.empty() || surfaceStale_ || closeQuestionShown_ != closeQuestionInFrame_ ||
+      notice_ != noticeInFrame_ || pc.screen().Version() != composedVersion_ ||
+      mouse.PointerShown() != composedPointer_) {
     return true;
   }
-  return mouse.PointerShown() && (mouse.X() != shownPointerX_ || mouse.Y() != shownPointerY_);
+  return mouse.PointerShown() && (mouse.X() != composedPointerX_ || mouse.Y() != composedPointerY_);
 }
 
 namespace {
@@ -68,12 +70,13 @@ void Join(std::vector<PageRect>& rects) {
 void WindowPresenter::Compose(const HostPort& pc) {
   const MouseDriver& mouse = pc.mouse();
   changed_.clear();
-  if (frame_.WholeDue() || !pc.screen().ChangesSince(shownVersion_, changed_)) {
+  if (frame_.WholeDue() || !pc.screen().ChangesSince(composedVersion_, changed_)) {
     changed_.assign(1, kWholePage);
   } else {
     const bool pointer = mouse.PointerShown();
-    if (pointer != shownPointer_ || (pointer && (mouse.X() != shownPointerX_ || mouse.Y() != shownPointerY_))) {
-      if (shownPointer_) changed_.push_back(OnPage(MousePointerRect(shownPointerX_, shownPointerY_)));
+    if (pointer != composedPointer_ ||
+        (pointer && (mouse.X() != composedPointerX_ || mouse.Y() != composedPointerY_))) {
+      if (composedPointer_) changed_.push_back(OnPage(MousePointerRect(composedPointerX_, composedPointerY_)));
       if (pointer) changed_.push_back(OnPage(MousePointerRect(mouse.X(), mouse.Y())));
     }
     if (closeQuestionShown_ != closeQuestionInFrame_ || notice_ != noticeInFrame_) {
@@ -84,39 +87,32 @@ void WindowPresenter::Compose(const HostPort& pc) {
                    changed_.end());
     Join(changed_);
   }
+  // Row by row: the page, then the arrow and the line over it wherever they
+  // are (where nothing under them was composed anew they are what the frame
+  // holds already), compared with the frame and put into it where it differs.
   const Page& page = pc.screen().ShownPage();
+  const std::string_view line = closeQuestionShown_ ? kCloseQuestion : std::string_view(notice_);
   for (const PageRect& rect : changed_) {
+    const auto width = static_cast<std::size_t>(rect.x2 - rect.x1 + 1);
+    bool inRun = false;
     for (int y = rect.y1; y <= rect.y2; ++y) {
-      const std::size_t at = static_cast<std::size_t>(y) * kPageWidth + static_cast<std::size_t>(rect.x1);
-      std::memcpy(&next_.pixels[at], &page.pixels[at], static_cast<std::size_t>(rect.x2 - rect.x1 + 1));
+      const std::size_t at = static_cast<std::size_t>(y) * kPageWidth;
+      std::memcpy(&row_[static_cast<std::size_t>(rect.x1)], &page.pixels[at + static_cast<std::size_t>(rect.x1)],
+                  width);
+      OverlayMousePointerRow(mouse, y, row_.data());
+      if (!line.empty()) OverlayMessageLineRow(line, y, row_.data());
+      if (AppendDifferingRow(&composed_.pixels[at], row_.data(), y, rect.x1, rect.x2, inRun, unpainted_)) {
+        std::memcpy(&composed_.pixels[at + static_cast<std::size_t>(rect.x1)], &row_[static_cast<std::size_t>(rect.x1)],
+                    width);
+      }
     }
   }
-  // The arrow and the question go over the page wherever they are: where
-  // nothing under them was composed anew they are what the window shows.
-  OverlayMousePointer(mouse, next_);
-  if (closeQuestionShown_) {
-    OverlayCloseQuestion(next_);
-  } else if (!notice_.empty()) {
-    OverlayMessageLine(next_, notice_);
-  }
-  differing_.clear();
-  for (const PageRect& rect : changed_) AppendDifferingRects(shown_, next_, rect, differing_);
-}
-
-// The frame composed last is what the window shows now.
-void WindowPresenter::RecordShown(const HostPort& pc) {
-  shownVersion_ = pc.screen().Version();
-  shownPointer_ = pc.mouse().PointerShown();
-  shownPointerX_ = pc.mouse().X();
-  shownPointerY_ = pc.mouse().Y();
+  composedVersion_ = pc.screen().Version();
+  composedPointer_ = mouse.PointerShown();
+  composedPointerX_ = mouse.X();
+  composedPointerY_ = mouse.Y();
   closeQuestionInFrame_ = closeQuestionShown_;
   noticeInFrame_ = notice_;
-  for (const PageRect& rect : differing_) {
-    for (int y = rect.y1; y <= rect.y2; ++y) {
-      const std::size_t at = static_cast<std::size_t>(y) * kPageWidth + static_cast<std::size_t>(rect.x1);
-      std::memcpy(&shown_.pixels[at], &next_.pixels[at], static_cast<std::size_t>(rect.x2 - rect.x1 + 1));
-    }
-  }
 }
 
 void WindowPresenter::Present(const HostPort& pc) {
@@ -125,8 +121,9 @@ void WindowPresenter::Present(const HostPort& pc) {
     surfaceStale_ = false;
   }
   Compose(pc);
-  RecordShown(pc);
-  const std::vector<SDL_Rect>& painted = frame_.Show(shown_, differing_);
+  Join(unpainted_);
+  const std::vector<SDL_Rect>& painted = frame_.Show(composed_, unpainted_);
+  unpainted_.clear();
   if (!painted.empty()) {
     SDL_UpdateWindowSurfaceRects(window_, painted.data(), static_cast<int>(painted.size()));
     lastFrameMs_ = clock_.Now();
@@ -145,10 +142,7 @@ std::optional<std::uint64_t> WindowPresenter::NextFrameMs(const HostPort& pc) {
   // A loop that redraws the same pixels (the painting loop on one cell)
   // changes the page's version but not the picture: nothing to wait for.
   Compose(pc);
-  if (differing_.empty() && !frame_.WholeDue()) {
-    RecordShown(pc);
-    return std::nullopt;
-  }
+  if (unpainted_.empty() && !frame_.WholeDue()) return std::nullopt;
   return lastFrameMs_ + frameIntervalMs_;
 }
 

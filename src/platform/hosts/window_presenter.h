@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,35 +66,38 @@ class WindowPresenter {
   SDL_Rect Picture() const { return frame_.Picture(); }
 
  private:
+  // Whether the window shows less than the picture: something composed is
+  // not painted yet, or the picture changed since it was composed.
   bool FrameOutdated(const HostPort& pc) const;
   bool FrameDue() const { return clock_.Now() - lastFrameMs_ >= frameIntervalMs_; }
-  // Composes into next_ the parts of the picture that may differ from what
-  // the window shows (the page's changes since, the arrow where it was and
-  // where it is, the question's line when it came or went), and finds in
-  // differing_ where they really do. Nothing else of the page is copied or
-  // compared.
+  // Composes into composed_ the parts of the picture that may have changed
+  // since it was last composed (the page's changes since, the arrow where it
+  // was and where it is, the question's line when it came or went), and adds
+  // to unpainted_ where they really did. Nothing else of the page is copied
+  // or compared.
   void Compose(const HostPort& pc);
-  void RecordShown(const HostPort& pc);
 
   SDL_Window* window_;
   const WindowClock& clock_;
   std::uint64_t frameIntervalMs_;
   WindowFrame frame_;
-  // What the window shows, and the next frame, the same outside what
-  // Compose found to compose.
-  Page shown_{}, next_{};
-  std::vector<PageRect> changed_, differing_;
+  // The picture as last composed, and where the window does not show it
+  // yet: painted by the next frame that goes out.
+  Page composed_{};
+  std::vector<PageRect> unpainted_;
+  std::vector<PageRect> changed_;               // what Compose composes
+  std::array<std::uint8_t, kPageWidth> row_{};  // one row of it
   bool closeQuestionShown_ = false;
   bool closeQuestionInFrame_ = false;
   std::string notice_, noticeInFrame_;
   bool fullScreen_ = false;
   bool surfaceStale_ = true;
   bool resendWhole_ = false;
-  // When a frame last went out, and what it showed.
+  // When a frame last went out, and what composed_ holds.
   std::uint64_t lastFrameMs_ = 0;
-  std::uint64_t shownVersion_ = 0;
-  bool shownPointer_ = false;
-  int shownPointerX_ = -1, shownPointerY_ = -1;
+  std::uint64_t composedVersion_ = 0;
+  bool composedPointer_ = false;
+  int composedPointerX_ = -1, composedPointerY_ = -1;
 };
 
 }  // namespace pm
