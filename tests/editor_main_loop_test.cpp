@@ -30,6 +30,11 @@ TEST(KeyCode, IsTheFirstByteOfTheKeyStringPlus256TimesTheSecond) {
   for (const Case& c : cases) {
     EXPECT_EQ(KeyCodeOf(c.keyString), c.code) << "key string of " << c.keyString.size() << " bytes";
   }
+  // A keystroke's code is that of its key string.
+  for (const KeyStroke key : {OrdinaryKey('a', 30), OrdinaryKey(255), ExtendedKey(scan::kRight), ExtendedKey(0),
+                              OrdinaryKey(character::kEnter, scan::kEnter)}) {
+    EXPECT_EQ(KeyCodeOf(key), KeyCodeOf(KeyString(key))) << int{key.charCode} << "," << int{key.scanCode};
+  }
 }
 
 struct Move {

@@ -107,6 +107,18 @@ TEST(Keyboard, HoldsFifteenKeysAndCountsEveryPress) {
   keyboard.Flush();
   EXPECT_FALSE(keyboard.Waiting());
   EXPECT_EQ(KeyString(std::nullopt), "");
+
+  // Keys taken while others come in: the order holds however often the
+  // buffer has been filled and emptied, and a full one still drops the new.
+  for (int round = 0; round < 3; ++round) {
+    for (char c = 'a'; c < 'k'; ++c) keyboard.Push(OrdinaryKey(static_cast<std::uint8_t>(c)));
+    taken.clear();
+    for (int i = 0; i < 6; ++i) taken.push_back(static_cast<char>(keyboard.Take()->charCode));
+    for (char c = 'A'; c < 'M'; ++c) keyboard.Push(OrdinaryKey(static_cast<std::uint8_t>(c)));
+    EXPECT_TRUE(keyboard.Full());
+    while (auto key = keyboard.Take()) taken.push_back(static_cast<char>(key->charCode));
+    EXPECT_EQ(taken, "abcdefghijABCDEFGHIJK") << "round " << round;
+  }
 }
 
 TEST(Beep, RingsTheHostsBellAndCounts) {

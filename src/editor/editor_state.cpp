@@ -1,5 +1,7 @@
 #include "editor/editor_state.h"
 
+#include <optional>
+
 namespace pm {
 
 KeyCode KeyCodeOf(const std::string& keyString) {
@@ -11,11 +13,14 @@ KeyCode KeyCodeOf(const std::string& keyString) {
   return static_cast<KeyCode>(low + 256 * high);
 }
 
+KeyCode KeyCodeOf(KeyStroke key) { return key.charCode != 0 ? key.charCode : static_cast<KeyCode>(256 * key.scanCode); }
+
 KeyCode GetKeyCode(Machine& pc) {
+  // The keystroke itself, not its key string: the main loop asks for a key
+  // millions of times in a long scripted run.
   for (;;) {
-    const std::string keyString = pc.PollKey();
-    if (!keyString.empty()) {
-      return KeyCodeOf(keyString);
+    if (const std::optional<KeyStroke> key = pc.PollBiosKey()) {
+      return KeyCodeOf(*key);
     }
   }
 }

@@ -60,6 +60,8 @@ constexpr KeyCode kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00;
 }  // namespace key
 
 KeyCode KeyCodeOf(const std::string& keyString);
+// The same for the keystroke whose key string that is (see KeyString).
+KeyCode KeyCodeOf(KeyStroke key);
 // Polls until a key arrives (every poll is an input read, so the host paces
 // the loop) and returns its code.
 KeyCode GetKeyCode(Machine& pc);

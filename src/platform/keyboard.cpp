@@ -10,13 +10,14 @@ void Keyboard::Push(KeyStroke key) {
   // The count grows even for a dropped key: a wait that sees it change knows a
   // key was pressed, whether or not the buffer had room.
   ++pushCount_;
-  if (buffer_.size() < kCapacity) buffer_.push_back(key);
+  if (count_ < kCapacity) buffer_[(first_ + count_++) % kCapacity] = key;
 }
 
 std::optional<KeyStroke> Keyboard::Take() {
-  if (buffer_.empty()) return std::nullopt;
-  KeyStroke key = buffer_.front();
-  buffer_.pop_front();
+  if (count_ == 0) return std::nullopt;
+  const KeyStroke key = buffer_[first_];
+  first_ = (first_ + 1) % kCapacity;
+  --count_;
   return key;
 }
 

@@ -2,8 +2,9 @@
 // a scan code, until the program takes them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 
@@ -44,16 +45,18 @@ class Keyboard {
   static constexpr std::size_t kCapacity = 15;
 
   void Push(KeyStroke key);
-  bool Waiting() const { return !buffer_.empty(); }
-  bool Full() const { return buffer_.size() >= kCapacity; }
+  bool Waiting() const { return count_ != 0; }
+  bool Full() const { return count_ >= kCapacity; }
   std::optional<KeyStroke> Take();
-  void Flush() { buffer_.clear(); }
+  void Flush() { count_ = 0; }
   // Counts every keystroke ever pushed, so a wait can tell a new key from one
   // that was already there.
   std::uint64_t PushCount() const { return pushCount_; }
 
  private:
-  std::deque<KeyStroke> buffer_;
+  // A ring: the oldest key at first_, count_ keys in all.
+  std::array<KeyStroke, kCapacity> buffer_{};
+  std::size_t first_ = 0, count_ = 0;
   std::uint64_t pushCount_ = 0;
 };
 
