@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/fatal_error.h"
 
@@ -179,9 +180,18 @@ void Screen::FillBox(int x1, int y1, int x2, int y2, int colour) {
   const int left = std::max(std::min(x1, x2), viewX1_), right = std::min(std::max(x1, x2), viewX2_);
   const int top = std::max(std::min(y1, y2), viewY1_), bottom = std::min(std::max(y1, y2), viewY2_);
   Page& page = Active();
+  const int width = right - left + 1;
+  // A tablet cell's row is nine pixels: two words that overlap, not a call
+  // to fill nine bytes, for every cell Space paints.
+  const std::uint64_t word = c * 0x0101010101010101ull;
   for (int y = top; y <= bottom && left <= right; ++y) {
-    auto row = page.pixels.begin() + y * kPageWidth;
-    std::fill(row + left, row + right + 1, c);
+    std::uint8_t* row = page.pixels.data() + y * kPageWidth + left;
+    if (width >= 8 && width <= 16) {
+      std::memcpy(row, &word, sizeof word);
+      std::memcpy(row + width - sizeof word, &word, sizeof word);
+    } else {
+      std::fill(row, row + width, c);
+    }
   }
   if (left <= right && top <= bottom) Changed({left, top, right, bottom});
 }
