@@ -76,13 +76,17 @@ void BM_CursorToggleTwice(benchmark::State& state) {
 }
 BENCHMARK(BM_CursorToggleTwice);
 
-// The same spread once beforehand: what the main loop does for every key.
+// The same spread once beforehand, as the main loop moves it for every
+// key: erased in one cell and drawn in the next, to the right and back.
 void BM_CursorToggleTwiceSpread(benchmark::State& state) {
   pm::Screen& screen = PreparedScreen();
   const pm::SpreadImage cursor(Crosshair());
+  screen.PutImage(11, 11, cursor, pm::PutAction::Xor);
+  int x = 11;
   for (auto _ : state) {
-    screen.PutImage(11, 11, cursor, pm::PutAction::Xor);
-    screen.PutImage(11, 11, cursor, pm::PutAction::Xor);
+    screen.PutImage(x, 11, cursor, pm::PutAction::Xor);
+    x = x == 11 ? 21 : 11;
+    screen.PutImage(x, 11, cursor, pm::PutAction::Xor);
     benchmark::ClobberMemory();
   }
 }

@@ -388,10 +388,16 @@ class ScriptReader::Impl {
     std::uint64_t low, high;
     std::memcpy(&low, data + at, sizeof low);
     std::memcpy(&high, data + at + sizeof low, sizeof high);
-    const std::uint64_t lowFlags = MayEndToken(low), highFlags = MayEndToken(high);
-    if ((lowFlags | highFlags) == 0) return nullptr;
-    const std::size_t length = lowFlags != 0 ? static_cast<std::size_t>(FirstFlaggedByte(lowFlags))
-                                             : sizeof low + static_cast<std::size_t>(FirstFlaggedByte(highFlags));
+    // Most names end in the first word, and the second is then not looked at.
+    const std::uint64_t lowFlags = MayEndToken(low);
+    std::size_t length = 0;
+    if (lowFlags != 0) {
+      length = static_cast<std::size_t>(FirstFlaggedByte(lowFlags));
+    } else {
+      const std::uint64_t highFlags = MayEndToken(high);
+      if (highFlags == 0) return nullptr;
+      length = sizeof low + static_cast<std::size_t>(FirstFlaggedByte(highFlags));
+    }
     if (ClassOf(data[at + length]) == ByteClass::Token) return nullptr;
     NameWords words;
     words.low = LowerWord(low & LeadingBytes(length));
