@@ -2,7 +2,11 @@
 """Measures the window from outside, on a private Xvfb, with nothing added to
 the program, beside a floor: sdl_floor, the least an SDL2 program can do (a
 window of the same size through the window's surface, asleep in
-SDL_WaitEvent, one box filled per key or pointer report). With --peers
+SDL_WaitEvent, one box filled per key or pointer report), and the same
+floor with the C++ runtime loaded (sdl_floor_cxx), as every program using
+the C++ standard library loads it: the floor itself uses none of it, and the
+difference between the two is the language's share of pixmason's memory and
+start-up rather than the editor's own. With --peers
 mtPaint is measured the same way. Every subject is started anew in each of
 ROUNDS rounds, in turn, so a drift of the machine's load falls on all of
 them alike; the figures are the medians of the rounds.
@@ -27,7 +31,7 @@ Processor time is that of the whole process, every thread, from
 /proc/PID/task/*/schedstat; a percentage is of one core. Times are seen by an
 X client polling the window's pixels, so they include the X server's part.
 
-  measure_window.py [--pixmason PATH] [--floor PATH] [--peers]
+  measure_window.py [--pixmason PATH] [--floor PATH] [--cxx-floor PATH] [--peers]
                     [--rounds N] [--state-dir DIR]
 
 --state-dir DIR measures pixmason a second time in each round with its
@@ -545,26 +549,26 @@ def print_ratios(subjects, medians):
     ours = [subject for subject in subjects if subject.name.startswith("pixmason")]
     others = [subject for subject in subjects if subject not in ours]
     print("\nratios of the medians, pixmason / another (below 1: pixmason needs less):")
-    print(f"{'':{FIGURE_WIDTH}}" + "".join(f"{f'{a.name} / {b.name}':>32}" for a in ours for b in others))
+    print(f"{'':{FIGURE_WIDTH}}" + "".join(f"{f'{a.name} / {b.name}':>42}" for a in ours for b in others))
     for figure in (START_UP, KEY_TO_FRAME, KEY_HELD, PAINTING, MEMORY):
         row = f"{figure:{FIGURE_WIDTH}}"
         for a in ours:
             for b in others:
                 mine, theirs = medians.get((a.name, figure)), medians.get((b.name, figure))
-                row += f"{mine / theirs:32.2f}" if mine is not None and theirs else f"{'-':>32}"
+                row += f"{mine / theirs:42.2f}" if mine is not None and theirs else f"{'-':>42}"
         print(row)
 
 
 def print_goals(subjects, medians):
-    floor = "floor"
+    floors = [subject.name for subject in subjects if subject.name.startswith("floor")]
     print("\ngoals beside the floor (medians):")
-    for subject in subjects:
+    for subject, floor in ((subject, floor) for subject in subjects for floor in floors):
         if not subject.name.startswith("pixmason"):
             continue
-        ours = subject.name
+        ours = f"{subject.name} beside the {floor}"
 
         def both(figure):
-            return medians.get((ours, figure)), medians.get((floor, figure))
+            return medians.get((subject.name, figure)), medians.get((floor, figure))
 
         mine, theirs = both(KEY_HELD)
         print(f"  {ours}: a key held {mine / theirs:.2f} x the floor (goal <= 1.2): "
@@ -584,6 +588,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--pixmason", default="build/pixmason")
     parser.add_argument("--floor", default="build/bench/sdl_floor")
+    parser.add_argument("--cxx-floor", default="build/bench/sdl_floor_cxx")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--peers", action="store_true", help="measure mtPaint the same way")
     parser.add_argument("--state-dir", help="measure pixmason again with its recovery copies in this directory")
@@ -592,7 +597,7 @@ def main():
     for tool in needed:
         if shutil.which(tool) is None:
             sys.exit(f"measure: {tool} is not installed (scripts/install-packages.sh --measure)")
-    for program in (args.pixmason, args.floor):
+    for program in (args.pixmason, args.floor, args.cxx_floor):
         if not os.access(program, os.X_OK):
             sys.exit(f"measure: {program} is not built")
 
@@ -613,6 +618,9 @@ def main():
 
         subjects.append(Floor("floor", [os.path.abspath(args.floor), str(WINDOW_WIDTH), str(WINDOW_HEIGHT)],
                               "SDL FLOOR", env, scratch))
+        subjects.append(Floor("floor, C++ runtime",
+                              [os.path.abspath(args.cxx_floor), str(WINDOW_WIDTH), str(WINDOW_HEIGHT)], "SDL FLOOR", env,
+                              scratch))
         subjects.append(Pixmason("pixmason", [os.path.abspath(args.pixmason)], "PIXEL MASONRY", env, scratch))
         if args.state_dir:
             # A directory of this run's own in DIR, removed at the end.
