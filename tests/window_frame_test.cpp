@@ -1,6 +1,6 @@
 // The window's picture: which rectangles of the page changed, and how the
 // page lands in a window surface of any size (4:3, letterboxed, nearest
-// neighbour), painted only where it changed.
+// neighbour), painted only where the surface shows something else.
 #include "platform/hosts/window_frame.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include "platform/hosts/frame_changes.h"
 #include "platform/hosts/png_writer.h"
 
 namespace pm {
@@ -75,9 +76,21 @@ TEST(DifferingRects, OnlyInsideTheRectanglesAskedAbout) {
   EXPECT_EQ((std::array{rects[1].x1, rects[1].y1, rects[1].x2, rects[1].y2}), (std::array{10, 25, 12, 29}));
 }
 
+// Puts rows y1..y2 of `page` whole (every column) and takes what was
+// painted.
+std::vector<SDL_Rect> PutRows(WindowFrame& frame, const Page& page, int y1 = 0, int y2 = kPageHeight - 1) {
+  EXPECT_TRUE(frame.Begin());
+  for (int y = y1; y <= y2; ++y)
+    frame.PutRow(y, &page.pixels[static_cast<std::size_t>(y) * kPageWidth], 0, kPageWidth - 1);
+  frame.End();
+  std::vector<SDL_Rect> painted = frame.Unsent();
+  frame.Unsent().clear();
+  return painted;
+}
+
 struct Surface {
-  explicit Surface(int width, int height)
-      : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888)) {}
+  explicit Surface(int width, int height, Uint32 format = SDL_PIXELFORMAT_XRGB8888)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, SDL_BITSPERPIXEL(format), format)) {}
   ~Surface() { SDL_FreeSurface(surface); }
   Uint32 At(int x, int y) const {
     return static_cast<const Uint32*>(surface->pixels)[static_cast<std::size_t>(y) * (surface->pitch / 4) + x];
@@ -113,7 +126,7 @@ TEST(WindowFrame, PicturesAreFourByThreeCentredAndPaintedOnlyWhereTheyChange) {
     frame.SurfaceChanged(surface.surface);
     auto page = std::make_unique<Page>();
     Fill(*page, {0, 0, kPageWidth - 1, kPageHeight - 1}, 1);
-    const std::vector<SDL_Rect> whole = frame.Show(*page, {});
+    const std::vector<SDL_Rect> whole = PutRows(frame, *page);
     ASSERT_EQ(whole.size(), 1u);
     EXPECT_EQ(whole[0].w, c.width);
     EXPECT_EQ(whole[0].h, c.height);
@@ -125,12 +138,12 @@ TEST(WindowFrame, PicturesAreFourByThreeCentredAndPaintedOnlyWhereTheyChange) {
     EXPECT_EQ(surface.At(0, 0), surface.Colour(c.picture.x > 0 || c.picture.y > 0 ? 0 : 1)) << "the letterbox";
     EXPECT_EQ(surface.At(c.picture.x + c.picture.w / 2, c.picture.y + c.picture.h / 2), surface.Colour(1));
 
-    // One page pixel changes: one window rectangle, that pixel's, is painted.
+    // The same rows again paint nothing; one page pixel changed in them, one
+    // window rectangle, that pixel's.
     EXPECT_FALSE(frame.WholeDue());
-    EXPECT_TRUE(frame.Show(*page, {}).empty()) << "nothing changed";
+    EXPECT_TRUE(PutRows(frame, *page).empty()) << "nothing changed";
     page->pixels[100 * kPageWidth + 200] = 14;
-    const PageRect changed[] = {{200, 100, 200, 100}};
-    const std::vector<SDL_Rect> one = frame.Show(*page, changed);
+    const std::vector<SDL_Rect> one = PutRows(frame, *page, 90, 110);
     ASSERT_EQ(one.size(), 1u);
     // The window pixels whose centres lie in page pixel (200, 100).
     auto span = [](int offset, int size, int pageSize, int pagePixel) {
@@ -154,6 +167,38 @@ TEST(WindowFrame, PicturesAreFourByThreeCentredAndPaintedOnlyWhereTheyChange) {
     EXPECT_EQ(surface.At(one[0].x - 1, one[0].y), surface.Colour(1));
     EXPECT_EQ(surface.At(one[0].x, one[0].y + one[0].h), surface.Colour(1));
   }
+}
+
+TEST(WindowFrame, ASixteenBitSurfaceIsComparedInItsOwnPixels) {
+  Surface surface(640, 480, SDL_PIXELFORMAT_RGB565);
+  ASSERT_NE(surface.surface, nullptr) << SDL_GetError();
+  WindowFrame frame;
+  frame.SurfaceChanged(surface.surface);
+  auto page = std::make_unique<Page>();
+  Fill(*page, {0, 0, kPageWidth - 1, kPageHeight - 1}, 9);
+  ASSERT_EQ(PutRows(frame, *page).size(), 1u);
+  EXPECT_TRUE(PutRows(frame, *page).empty()) << "nothing changed";
+  Fill(*page, {10, 20, 17, 33}, 4);
+  const std::vector<SDL_Rect> cell = PutRows(frame, *page);
+  ASSERT_EQ(cell.size(), 1u);
+  EXPECT_EQ((std::array{cell[0].x, cell[0].w}), (std::array{10, 8}));
+  EXPECT_EQ((std::array{cell[0].y, cell[0].h}), (std::array{27, 20}));  // page rows 20..33 of 350 in 480
+  const auto pixel = [&](int x, int y) {
+    return static_cast<const Uint16*>(
+        surface.surface->pixels)[static_cast<std::size_t>(y) * (surface.surface->pitch / 2) + x];
+  };
+  EXPECT_EQ(pixel(12, 30), surface.Colour(4));
+  EXPECT_EQ(pixel(9, 30), surface.Colour(9));
+}
+
+TEST(WindowFrame, WithoutASurfaceNothingIsPut) {
+  WindowFrame frame;
+  EXPECT_FALSE(frame.Begin());
+  const std::uint8_t row[kPageWidth] = {};
+  frame.PutRow(0, row, 0, kPageWidth - 1);
+  frame.End();
+  EXPECT_TRUE(frame.Unsent().empty());
+  EXPECT_TRUE(frame.WholeDue()) << "the first surface is still painted whole";
 }
 
 }  // namespace

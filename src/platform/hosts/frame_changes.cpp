@@ -20,34 +20,28 @@ bool RowDifference(const std::uint8_t* before, const std::uint8_t* after, int x1
 
 }  // namespace
 
-bool AppendDifferingRow(const std::uint8_t* before, const std::uint8_t* after, int y, int x1, int x2, bool& inRun,
-                        std::vector<PageRect>& rects, std::size_t mostRects) {
-  int first = 0, last = 0;
-  if (!RowDifference(before, after, x1, x2, first, last)) {
-    inRun = false;
-    return false;
-  }
-  if (inRun) {
-    PageRect& rect = rects.back();
-    rect.x1 = std::min(rect.x1, first);
-    rect.x2 = std::max(rect.x2, last);
-    rect.y2 = y;
-  } else if (rects.size() < mostRects) {
-    rects.push_back({first, y, last, y});
-    inRun = true;
-  } else {
-    PageRect& rect = rects.back();
-    rect = {std::min(rect.x1, first), std::min(rect.y1, y), std::max(rect.x2, last), std::max(rect.y2, y)};
-  }
-  return true;
-}
-
 void AppendDifferingRects(const Page& before, const Page& after, const PageRect& within, std::vector<PageRect>& rects,
                           std::size_t mostRects) {
   bool inRun = false;
   for (int y = within.y1; y <= within.y2; ++y) {
     const std::size_t at = static_cast<std::size_t>(y) * kPageWidth;
-    AppendDifferingRow(&before.pixels[at], &after.pixels[at], y, within.x1, within.x2, inRun, rects, mostRects);
+    int first = 0, last = 0;
+    if (!RowDifference(&before.pixels[at], &after.pixels[at], within.x1, within.x2, first, last)) {
+      inRun = false;
+      continue;
+    }
+    if (inRun) {
+      PageRect& rect = rects.back();
+      rect.x1 = std::min(rect.x1, first);
+      rect.x2 = std::max(rect.x2, last);
+      rect.y2 = y;
+    } else if (rects.size() < mostRects) {
+      rects.push_back({first, y, last, y});
+      inRun = true;
+    } else {
+      PageRect& rect = rects.back();
+      rect = {std::min(rect.x1, first), std::min(rect.y1, y), std::max(rect.x2, last), std::max(rect.y2, y)};
+    }
   }
 }
 

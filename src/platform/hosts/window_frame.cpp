@@ -62,38 +62,69 @@ void WindowFrame::SurfaceChanged(SDL_Surface* surface) {
   line_.resize(static_cast<std::size_t>(picture_.w));
 }
 
-const std::vector<SDL_Rect>& WindowFrame::Show(const Page& frame, std::span<const PageRect> rects) {
-  painted_.clear();
-  if (surface_ == nullptr) return painted_;
-  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return painted_;
-  if (whole_) {
-    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-    PaintRect(frame, kWholePage);
-    painted_.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});
-    whole_ = false;
-  } else {
-    for (const PageRect& rect : rects) PaintRect(frame, rect);
-  }
-  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  return painted_;
+bool WindowFrame::Begin() {
+  if (surface_ == nullptr) return false;
+  if (whole_) SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+  if (whole_) unsent_.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});
+  painting_ = true;
+  lastRow_ = -2;
+  return true;
 }
 
-void WindowFrame::PaintRect(const Page& frame, const PageRect& rect) {
-  const int left = columnStart_[rect.x1];
-  const int width = columnStart_[rect.x2 + 1] - left;
-  const int top = rowStart_[rect.y1];
-  const int height = rowStart_[rect.y2 + 1] - top;
-  if (width <= 0 || height <= 0) return;
-  for (int y = rect.y1; y <= rect.y2; ++y) {
-    const std::uint8_t* source = &frame.pixels[static_cast<std::size_t>(y) * kPageWidth];
-    std::uint32_t* out = line_.data();
-    for (int x = rect.x1; x <= rect.x2; ++x) {
-      const std::uint32_t colour = colours_[source[x] & (kColourCount - 1)];
-      for (int column = columnStart_[x]; column < columnStart_[x + 1]; ++column) *out++ = colour;
-    }
-    for (int row = rowStart_[y]; row < rowStart_[y + 1]; ++row) WriteRow(surface_, row, left, line_.data(), width);
+void WindowFrame::End() {
+  if (!painting_) return;
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  painting_ = false;
+  whole_ = false;
+}
+
+bool WindowFrame::Shows(int x, int y, std::uint8_t colour) const {
+  const int column = columnStart_[x];
+  if (columnStart_[x + 1] == column) return true;
+  const auto* at = static_cast<const std::uint8_t*>(surface_->pixels) +
+                   static_cast<std::ptrdiff_t>(rowStart_[y]) * surface_->pitch +
+                   static_cast<std::ptrdiff_t>(column) * surface_->format->BytesPerPixel;
+  std::uint32_t value = 0;
+  // The pixel's bytes as WriteRow stores them: the low bytes of the value,
+  // in the machine's order.
+  std::memcpy(&value, at, surface_->format->BytesPerPixel);
+  return value == colours_[colour & (kColourCount - 1)];
+}
+
+void WindowFrame::PutRow(int y, const std::uint8_t* row, int x1, int x2) {
+  if (!painting_) return;
+  const int top = rowStart_[y];
+  const int height = rowStart_[y + 1] - top;
+  if (height <= 0) return;  // a row no window row shows
+  int first = x1, last = x2;
+  if (!whole_) {
+    while (first <= x2 && Shows(first, y, row[first])) ++first;
+    if (first > x2) return;
+    while (Shows(last, y, row[last])) --last;
   }
-  painted_.push_back({left, top, width, height});
+  const int left = columnStart_[first];
+  const int width = columnStart_[last + 1] - left;
+  std::uint32_t* out = line_.data();
+  for (int x = first; x <= last; ++x) {
+    const std::uint32_t colour = colours_[row[x] & (kColourCount - 1)];
+    for (int column = columnStart_[x]; column < columnStart_[x + 1]; ++column) *out++ = colour;
+  }
+  for (int windowRow = top; windowRow < top + height; ++windowRow) {
+    WriteRow(surface_, windowRow, left, line_.data(), width);
+  }
+  if (whole_) return;  // all of it is sent
+  // Rows in a run join one rectangle; past kMostUnsent, the last takes in
+  // the rest.
+  constexpr std::size_t kMostUnsent = 32;
+  const SDL_Rect painted{left, top, width, height};
+  if ((y == lastRow_ + 1 || unsent_.size() >= kMostUnsent) && !unsent_.empty()) {
+    SDL_Rect& joined = unsent_.back();
+    SDL_UnionRect(&joined, &painted, &joined);
+  } else {
+    unsent_.push_back(painted);
+  }
+  lastRow_ = y;
 }
 
 }  // namespace pm

@@ -1,18 +1,17 @@
 // The picture of the window: the shown page (with the driver's arrow and any
-// question drawn over it) scaled into the window's own surface. Only the
-// rectangles that changed are painted and sent, so a frame that changed two
-// cells costs two cells, not the whole window; with a software renderer this
-// also keeps every frame off the OpenGL path.
+// question drawn over it) scaled into the window's own surface. The surface
+// is the one copy of what the window shows: a row put into it is compared
+// with what it holds, and only the pixels that differ are painted and sent,
+// so a frame that changed two cells costs two cells, not the whole window;
+// with a software renderer this also keeps every frame off the OpenGL path.
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <vector>
 
-#include "platform/hosts/frame_changes.h"
 #include "platform/screen.h"
 
 namespace pm {
@@ -26,31 +25,44 @@ constexpr int kPictureWidth = 640, kPictureHeight = 480;
 class WindowFrame {
  public:
   // The window's surface changed (first use, a resize, full screen): the
-  // next Show paints all of it.
+  // next rows put paint all of it.
   void SurfaceChanged(SDL_Surface* surface);
 
-  // Paints the rectangles `rects` of `frame` into the surface, or all of it
-  // after SurfaceChanged. Returns the window rectangles painted, for
-  // SDL_UpdateWindowSurfaceRects; empty when nothing was.
-  const std::vector<SDL_Rect>& Show(const Page& frame, std::span<const PageRect> rects);
+  // Rows are put between Begin and End. Begin is false, and nothing is put,
+  // while there is no surface. After SurfaceChanged the surface is painted
+  // black and the rows put, which must then be all of the picture's, are
+  // painted whole.
+  bool Begin();
+  // Row y of the picture, `row` holding its kPageWidth page pixels: columns
+  // x1..x2 go into the surface where it shows something else.
+  void PutRow(int y, const std::uint8_t* row, int x1, int x2);
+  void End();
 
-  // Whether the next Show paints all of the surface.
+  // Whether the rows put next must be the whole picture.
   bool WholeDue() const { return whole_; }
+  // The window rectangles painted and not yet sent, for
+  // SDL_UpdateWindowSurfaceRects; the caller empties it once sent.
+  std::vector<SDL_Rect>& Unsent() { return unsent_; }
+  bool HasUnsent() const { return !unsent_.empty(); }
 
   // The picture's place in the window.
   SDL_Rect Picture() const { return picture_; }
 
  private:
-  void PaintRect(const Page& frame, const PageRect& rect);
+  // Whether the surface shows colour `colour` for page pixel (x, y); a page
+  // pixel that no window pixel shows shows anything.
+  bool Shows(int x, int y, std::uint8_t colour) const;
 
   SDL_Surface* surface_ = nullptr;
   bool whole_ = true;
+  bool painting_ = false;  // between Begin and End
+  int lastRow_ = -2;       // the page row of unsent_.back(), which the next row joins
   SDL_Rect picture_{0, 0, 0, 0};
   // The first window column of page column x is columnStart_[x], the first
   // window row of page row y is rowStart_[y]; one more entry ends the last.
   std::vector<int> columnStart_, rowStart_;
   std::array<std::uint32_t, kColourCount> colours_{};
-  std::vector<SDL_Rect> painted_;
+  std::vector<SDL_Rect> unsent_;
   std::vector<std::uint32_t> line_;  // one scaled row, in the surface's pixel format
 };
 

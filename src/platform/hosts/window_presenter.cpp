@@ -18,7 +18,7 @@ void WindowPresenter::ToggleFullScreen() {
 
 bool WindowPresenter::FrameOutdated(const HostPort& pc) const {
   const MouseDriver& mouse = pc.mouse();
-  if (!unpainted_.empty() || surfaceStale_ || closeQuestionShown_ != closeQuestionInFrame_ ||
+  if (frame_.HasUnsent() || surfaceStale_ || closeQuestionShown_ != closeQuestionInFrame_ ||
       notice_ != noticeInFrame_ || pc.screen().Version() != composedVersion_ ||
       mouse.PointerShown() != composedPointer_) {
     return true;
@@ -88,24 +88,22 @@ void WindowPresenter::Compose(const HostPort& pc) {
     Join(changed_);
   }
   // Row by row: the page, then the arrow and the line over it wherever they
-  // are (where nothing under them was composed anew they are what the frame
-  // holds already), compared with the frame and put into it where it differs.
-  const Page& page = pc.screen().ShownPage();
-  const std::string_view line = closeQuestionShown_ ? kCloseQuestion : std::string_view(notice_);
-  for (const PageRect& rect : changed_) {
-    const auto width = static_cast<std::size_t>(rect.x2 - rect.x1 + 1);
-    bool inRun = false;
-    for (int y = rect.y1; y <= rect.y2; ++y) {
-      const std::size_t at = static_cast<std::size_t>(y) * kPageWidth;
-      std::memcpy(&row_[static_cast<std::size_t>(rect.x1)], &page.pixels[at + static_cast<std::size_t>(rect.x1)],
-                  width);
-      OverlayMousePointerRow(mouse, y, row_.data());
-      if (!line.empty()) OverlayMessageLineRow(line, y, row_.data());
-      if (AppendDifferingRow(&composed_.pixels[at], row_.data(), y, rect.x1, rect.x2, inRun, unpainted_)) {
-        std::memcpy(&composed_.pixels[at + static_cast<std::size_t>(rect.x1)], &row_[static_cast<std::size_t>(rect.x1)],
-                    width);
+  // are (where nothing under them was composed anew they are what the window
+  // holds already), put into the window's surface where it differs.
+  if (frame_.Begin()) {
+    const Page& page = pc.screen().ShownPage();
+    const std::string_view line = closeQuestionShown_ ? kCloseQuestion : std::string_view(notice_);
+    for (const PageRect& rect : changed_) {
+      const auto width = static_cast<std::size_t>(rect.x2 - rect.x1 + 1);
+      for (int y = rect.y1; y <= rect.y2; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * kPageWidth + static_cast<std::size_t>(rect.x1);
+        std::memcpy(&row_[static_cast<std::size_t>(rect.x1)], &page.pixels[at], width);
+        OverlayMousePointerRow(mouse, y, row_.data());
+        if (!line.empty()) OverlayMessageLineRow(line, y, row_.data());
+        frame_.PutRow(y, row_.data(), rect.x1, rect.x2);
       }
     }
+    frame_.End();
   }
   composedVersion_ = pc.screen().Version();
   composedPointer_ = mouse.PointerShown();
@@ -121,11 +119,10 @@ void WindowPresenter::Present(const HostPort& pc) {
     surfaceStale_ = false;
   }
   Compose(pc);
-  Join(unpainted_);
-  const std::vector<SDL_Rect>& painted = frame_.Show(composed_, unpainted_);
-  unpainted_.clear();
+  std::vector<SDL_Rect>& painted = frame_.Unsent();
   if (!painted.empty()) {
     SDL_UpdateWindowSurfaceRects(window_, painted.data(), static_cast<int>(painted.size()));
+    painted.clear();
     lastFrameMs_ = clock_.Now();
   } else if (resendWhole_) {
     SDL_UpdateWindowSurface(window_);
@@ -142,7 +139,7 @@ std::optional<std::uint64_t> WindowPresenter::NextFrameMs(const HostPort& pc) {
   // A loop that redraws the same pixels (the painting loop on one cell)
   // changes the page's version but not the picture: nothing to wait for.
   Compose(pc);
-  if (unpainted_.empty() && !frame_.WholeDue()) return std::nullopt;
+  if (!frame_.HasUnsent() && !frame_.WholeDue()) return std::nullopt;
   return lastFrameMs_ + frameIntervalMs_;
 }
 

@@ -70,21 +70,18 @@ class WindowPresenter {
   // not painted yet, or the picture changed since it was composed.
   bool FrameOutdated(const HostPort& pc) const;
   bool FrameDue() const { return clock_.Now() - lastFrameMs_ >= frameIntervalMs_; }
-  // Composes into composed_ the parts of the picture that may have changed
-  // since it was last composed (the page's changes since, the arrow where it
-  // was and where it is, the question's line when it came or went), and adds
-  // to unpainted_ where they really did. Nothing else of the page is copied
-  // or compared.
+  // Composes into the window's surface the parts of the picture that may
+  // have changed since it was last composed (the page's changes since, the
+  // arrow where it was and where it is, the question's line when it came or
+  // went), painting where they really did; those wait in frame_.Unsent() for
+  // the frame that sends them. Nothing else of the page is copied or
+  // compared.
   void Compose(const HostPort& pc);
 
   SDL_Window* window_;
   const WindowClock& clock_;
   std::uint64_t frameIntervalMs_;
   WindowFrame frame_;
-  // The picture as last composed, and where the window does not show it
-  // yet: painted by the next frame that goes out.
-  Page composed_{};
-  std::vector<PageRect> unpainted_;
   std::vector<PageRect> changed_;               // what Compose composes
   std::array<std::uint8_t, kPageWidth> row_{};  // one row of it
   bool closeQuestionShown_ = false;
@@ -93,7 +90,7 @@ class WindowPresenter {
   bool fullScreen_ = false;
   bool surfaceStale_ = true;
   bool resendWhole_ = false;
-  // When a frame last went out, and what composed_ holds.
+  // When a frame last went out, and what was last composed.
   std::uint64_t lastFrameMs_ = 0;
   std::uint64_t composedVersion_ = 0;
   bool composedPointer_ = false;
