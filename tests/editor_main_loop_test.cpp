@@ -65,6 +65,18 @@ TEST_P(CursorMove, WrapsWithinItsRowOrColumnAndRedrawsTheCrosshair) {
   }
 }
 
+// Keys whose one byte is that of a move key's, as a character where the move
+// key has it as a scan code or the other way round, and the key of code 0:
+// none of them moves the crosshair.
+TEST(CursorMoveKeys, OnlyTheMoveKeysThemselvesMove) {
+  for (const char* key : {"\"H\"", "\"K\"", "\"M\"", "\"P\"", "ext:50", "ext:52", "ext:54", "ext:56", "chr:0"}) {
+    SCOPED_TRACE(key);
+    const ScriptedRun run = RunScript(std::string("Right Down ") + key);
+    EXPECT_EQ(run.result.state.cursorX, 11);
+    EXPECT_EQ(run.result.state.cursorY, 11);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ArrowsAndDigits, CursorMove,
                          testing::Values(Move{"Right", 11, 1}, Move{"Down", 1, 11}, Move{"Left", 391, 1},
                                          Move{"Up", 1, 291}, Move{"\"4\"", 391, 1}, Move{"\"8\"", 1, 291},
