@@ -90,7 +90,7 @@ void ScriptedHost::Read(HostPort& pc, bool keyPoll) {
     const bool shotTooEarly = event->kind == ScriptEvent::Kind::Shot && keyPoll && pc.KeysWaiting();
     if (DueMs(*event) <= nowMs_ && !shotTooEarly) {
       lastEventMs_ = nowMs_;
-      HappenNext(pc);
+      Happen(pc, *event);
     }
   } else if (!source_->Error().empty()) {
     throw RunEnded{RunEnded::Reason::ScriptEnd};
@@ -109,13 +109,22 @@ void ScriptedHost::Wait(HostPort& pc, std::uint64_t deadlineMs) {
     if (event->kind == ScriptEvent::Kind::Shot || DueMs(*event) > deadlineMs) break;
     nowMs_ = std::max(nowMs_, DueMs(*event));
     lastEventMs_ = nowMs_;
-    if (HappenNext(pc)) return;
+    if (Happen(pc, *event)) return;
   }
   nowMs_ = std::max(nowMs_, deadlineMs);
 }
 
-bool ScriptedHost::HappenNext(HostPort& pc) {
-  const ScriptEvent event = *source_->Peek();
+bool ScriptedHost::Happen(HostPort& pc, const ScriptEvent& next) {
+  // Most events are keys, and a key needs nothing more of the source: it is
+  // taken first and pressed from a copy.
+  if (next.kind == ScriptEvent::Kind::Key) {
+    const KeyStroke key = next.key;
+    std::string noFile;
+    source_->Take(noFile);
+    pc.PressKey(key);
+    return true;
+  }
+  const ScriptEvent event = next;
   std::string shotFile;
   source_->Take(shotFile);
   switch (event.kind) {

@@ -95,8 +95,9 @@ class ScriptedHost final : public Host {
  private:
   void Read(HostPort& pc, bool keyPoll);
   std::uint64_t DueMs(const ScriptEvent& event) const { return lastEventMs_ + event.delayMs; }
-  // The next event happens now; returns whether it was a key.
-  bool HappenNext(HostPort& pc);
+  // The next event, `next` as Peek gave it, happens now; returns whether it
+  // was a key.
+  bool Happen(HostPort& pc, const ScriptEvent& next);
   void TakeShot(const HostPort& pc, const std::string& file, int line);
 
   std::unique_ptr<ScriptSource> source_;
