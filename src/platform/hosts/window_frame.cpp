@@ -38,6 +38,7 @@ void WindowFrame::SurfaceChanged(SDL_Surface* surface) {
   surface_ = surface;
   whole_ = true;
   if (surface_ == nullptr) return;
+  bytesPerPixel_ = surface_->format->BytesPerPixel;
   const double scale =
       std::min(static_cast<double>(surface_->w) / kPictureWidth, static_cast<double>(surface_->h) / kPictureHeight);
   picture_.w = std::max(1, static_cast<int>(kPictureWidth * scale));
@@ -64,7 +65,18 @@ void WindowFrame::SurfaceChanged(SDL_Surface* surface) {
 
 bool WindowFrame::Begin() {
   if (surface_ == nullptr) return false;
-  if (whole_) SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  if (whole_) {
+    // Black where the picture leaves bars; the rows put cover the rest.
+    const Uint32 black = SDL_MapRGB(surface_->format, 0, 0, 0);
+    const int right = picture_.x + picture_.w, bottom = picture_.y + picture_.h;
+    const SDL_Rect bars[] = {{0, 0, surface_->w, picture_.y},
+                             {0, bottom, surface_->w, surface_->h - bottom},
+                             {0, picture_.y, picture_.x, picture_.h},
+                             {right, picture_.y, surface_->w - right, picture_.h}};
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface_, &bar, black);
+    }
+  }
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
   if (whole_) unsent_.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});
   painting_ = true;
@@ -79,16 +91,18 @@ void WindowFrame::End() {
   whole_ = false;
 }
 
-bool WindowFrame::Shows(int x, int y, std::uint8_t colour) const {
+inline bool WindowFrame::Shows(const std::uint8_t* line, int x, std::uint8_t colour) const {
   const int column = columnStart_[x];
   if (columnStart_[x + 1] == column) return true;
-  const auto* at = static_cast<const std::uint8_t*>(surface_->pixels) +
-                   static_cast<std::ptrdiff_t>(rowStart_[y]) * surface_->pitch +
-                   static_cast<std::ptrdiff_t>(column) * surface_->format->BytesPerPixel;
+  const std::uint8_t* at = line + static_cast<std::ptrdiff_t>(column) * bytesPerPixel_;
   std::uint32_t value = 0;
   // The pixel's bytes as WriteRow stores them: the low bytes of the value,
   // in the machine's order.
-  std::memcpy(&value, at, surface_->format->BytesPerPixel);
+  if (bytesPerPixel_ == 4) {
+    std::memcpy(&value, at, 4);
+  } else {
+    std::memcpy(&value, at, static_cast<std::size_t>(bytesPerPixel_));
+  }
   return value == colours_[colour & (kColourCount - 1)];
 }
 
@@ -99,9 +113,11 @@ void WindowFrame::PutRow(int y, const std::uint8_t* row, int x1, int x2) {
   if (height <= 0) return;  // a row no window row shows
   int first = x1, last = x2;
   if (!whole_) {
-    while (first <= x2 && Shows(first, y, row[first])) ++first;
+    const std::uint8_t* line =
+        static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(top) * surface_->pitch;
+    while (first <= x2 && Shows(line, first, row[first])) ++first;
     if (first > x2) return;
-    while (Shows(last, y, row[last])) --last;
+    while (Shows(line, last, row[last])) --last;
   }
   const int left = columnStart_[first];
   const int width = columnStart_[last + 1] - left;

@@ -49,11 +49,13 @@ class WindowFrame {
   SDL_Rect Picture() const { return picture_; }
 
  private:
-  // Whether the surface shows colour `colour` for page pixel (x, y); a page
-  // pixel that no window pixel shows shows anything.
-  bool Shows(int x, int y, std::uint8_t colour) const;
+  // Whether the surface row `line` (the first window row of a page row)
+  // shows colour `colour` for page column x; a page pixel that no window
+  // pixel shows shows anything.
+  bool Shows(const std::uint8_t* line, int x, std::uint8_t colour) const;
 
   SDL_Surface* surface_ = nullptr;
+  int bytesPerPixel_ = 4;
   bool whole_ = true;
   bool painting_ = false;  // between Begin and End
   int lastRow_ = -2;       // the page row of unsent_.back(), which the next row joins
