@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "F10 F3 \"y\" Enter Right Enter",
                  ""},
         PageCase{"Frames", "Space Right Space Ins Down Space PgUp Ins Left Space PgDn PgDn", ""},
+        PageCase{"OnionSkin", "F2 Down Down Esc Space Ins PgUp Right Space Down Space PgDn \"O\" Down Space PgUp PgDn",
+                 ""},
         PageCase{"UndoAndRedoWithCtrlKeys", "Space Right Space Right Space chr:26 chr:26 chr:25", ""},
         PageCase{"TypedCharacterCode", "F5 F12 \"65\" Enter", ""},
         PageCase{"MouseMode",
