@@ -269,9 +269,13 @@ BrowserPage::BrowserPage(const std::string& home, const std::string& url, int wi
   const std::string log = home + "/chromium.log";
   chromium_ = fork();
   if (chromium_ == 0) {
-    // Chromium reads the protocol on 3 and writes it on 4.
-    dup2(commands[0], 3);
-    dup2(answers[1], 4);
+    // Chromium reads the protocol on 3 and writes it on 4. The pipes are
+    // moved out of the way first: a pipe that is already 3 or 4 would keep
+    // its close-on-exec flag through dup2 and be gone in Chromium.
+    const int in = fcntl(commands[0], F_DUPFD, 10);
+    const int out = fcntl(answers[1], F_DUPFD, 10);
+    dup2(in, 3);
+    dup2(out, 4);
     const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (logFd >= 0) {
       dup2(logFd, 1);
