@@ -21,6 +21,31 @@
   // with it within this long is the same press.
   const kLockEscapeMs = 250;
 
+  // The program (1 MB) is fetched and compiled from here on, while the page
+  // and emscripten's script load; a server that does not say application/wasm
+  // gets a second, plain fetch.
+  const kProgram = 'pixmason-web.wasm';
+  const compiled = WebAssembly.compileStreaming(fetch(kProgram, {credentials: 'same-origin'})).catch(
+      () => fetch(kProgram, {credentials: 'same-origin'}).then((response) => {
+        if (!response.ok) throw new Error(kProgram + ': ' + response.status);
+        return response.arrayBuffer();
+      }).then((bytes) => WebAssembly.compile(bytes)));
+
+  // A profile's first IndexedDB open takes tens of milliseconds: the
+  // directory's database (IDBFS names it after its mount point) is opened
+  // from here on too, so that when emscripten's file system opens it the
+  // browser has it ready. This connection gives way to IDBFS's own, which
+  // may need to make the database anew.
+  const early = window.indexedDB ? indexedDB.open(kRoot) : null;
+  if (early) {
+    early.onsuccess = () => {
+      early.result.onversionchange = () => early.result.close();
+    };
+  }
+  function closeEarly() {
+    if (early && early.readyState === 'done' && !early.error) early.result.close();
+  }
+
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', {alpha: false, willReadFrequently: true});
   const consoleText = document.getElementById('console');
@@ -90,7 +115,10 @@
     paint(pointer, x, y, width, height) {
       const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, pointer, kPageWidth * kPageHeight * 4);
       context.putImageData(new ImageData(pixels, kPageWidth, kPageHeight), 0, 0, x, y, width, height);
-      if (firstFrameMs === null) firstFrameMs = performance.now();
+      if (firstFrameMs === null) {
+        firstFrameMs = performance.now();
+        performance.mark('pm-first-frame');
+      }
     },
     setUnsaved(value) { unsaved = !!value; },
     setResting(value) { resting = !!value; },
@@ -396,7 +424,10 @@
     }
   }
 
-  async function start() {
+  // The directory and this tab's place, read from IndexedDB while the
+  // program is still compiling: emscripten's file system is there as soon
+  // as pixmason-web.js has run (Module.preInit), before its runtime is.
+  async function prepareFiles() {
     const FS = Module.FS;
     makeDirectory(kRoot);
     FS.mount(Module.IDBFS, {}, kRoot);
@@ -404,12 +435,22 @@
       if (error) page.console('pixmason: the files stored in the browser could not be read (' + error + ')\n');
       resolve();
     }));
+    closeEarly();
+    performance.mark('pm-storage');
     makeDirectory(kFiles);
     makeDirectory(kState);
     makeDirectory(kTransit);
     const tab = await chooseTab();
+    performance.mark('pm-tab');
     sessionStorage.setItem(kTabKey, tab);
-    FS.chdir(kFiles);
+    return tab;
+  }
+  let filesPrepared = null;
+
+  async function start() {
+    performance.mark('pm-runtime');
+    const tab = await filesPrepared;
+    Module.FS.chdir(kFiles);
     watchFileSystem();
     started = true;
     listFiles();
@@ -417,13 +458,27 @@
     Module.callMain(['--state-dir', kState + '/' + tab]);
   }
 
+  function showFailure(what, error) {
+    status.textContent = 'The editor could not start: ' + what + ' (' + error + '). Reload the page to try again.';
+  }
+
   window.Module = {
     pmPage: page,
     canvas,
     print: (text) => page.console(text + '\n'),
     printErr: (text) => page.console(text + '\n'),
+    // The program compiled from the fetch begun at the top of this script.
+    instantiateWasm: (imports, receive) => {
+      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+          .catch((error) => showFailure('its program did not load', error));
+      return {};
+    },
+    preInit: () => {
+      performance.mark('pm-script');
+      filesPrepared = prepareFiles();
+    },
     onRuntimeInitialized: () => {
-      start();
+      start().catch((error) => showFailure('its files could not be prepared', error));
     },
   };
 

@@ -3,7 +3,10 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +47,15 @@ static_assert(offsetof(PageEvent, x) == 16 && offsetof(PageEvent, key) == 32 && 
               offsetof(PageEvent, from) == 96 && offsetof(PageEvent, to) == 352);
 
 constexpr std::uint64_t kFrameIntervalMs = 1000 / 60;
+
+// The EGA's colours as the canvas takes them: red, green, blue, alpha.
+constexpr std::array<std::array<std::uint8_t, 4>, 16> kCanvasColours = [] {
+  std::array<std::array<std::uint8_t, 4>, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = {kEgaPalette[i].red, kEgaPalette[i].green, kEgaPalette[i].blue, 0xFF};
+  }
+  return colours;
+}();
 // A wait with no deadline at all.
 constexpr double kForever = -1;
 
@@ -97,16 +109,12 @@ struct BrowserHost::Impl {
   // One rectangle of the composed frame, in the EGA's colours, to the canvas.
   void Paint(const PageRect& rect) {
     for (int y = rect.y1; y <= rect.y2; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * kPageWidth;
       for (int x = rect.x1; x <= rect.x2; ++x) {
-        const Rgb colour = kEgaPalette[composed.At(x, y) & 0x0F];
-        std::uint8_t* pixel = &rgba[(static_cast<std::size_t>(y) * kPageWidth + x) * 4];
-        pixel[0] = colour.red;
-        pixel[1] = colour.green;
-        pixel[2] = colour.blue;
-        pixel[3] = 0xFF;
+        std::memcpy(&rgba[(row + x) * 4], kCanvasColours[composed.pixels[row + x] & 0x0F].data(), 4);
       }
     }
-    PagePaint(rgba.data(), rect.x1, rect.y1, rect.x2 - rect.x1 + 1, rect.y2 - rect.y1 + 1);
+    PagePaint(rgba.get(), rect.x1, rect.y1, rect.x2 - rect.x1 + 1, rect.y2 - rect.y1 + 1);
   }
 
   void PresentIfDue(const HostPort& pc) {
@@ -235,7 +243,8 @@ struct BrowserHost::Impl {
   PointerMotion motion;
   Page composed{};
   Page shown{};
-  std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(static_cast<std::size_t>(kPageWidth) * kPageHeight * 4);
+  std::unique_ptr<std::uint8_t[]> rgba =
+      std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(kPageWidth) * kPageHeight * 4);
   bool presentedOnce = false;
   std::uint64_t shownVersion = 0;
   bool shownPointer = false;
