@@ -3,7 +3,10 @@
 // cached), the size of the program it loads (.wasm and .js), and what a key
 // held down costs: keydown events 25 times a second, as a key's repeat
 // gives them (headless Chromium repeats no key of its own), against the
-// page at rest, as processor time of all of Chromium's processes.
+// page at rest, as processor time of all of Chromium's processes, in
+// rounds, with the same keys at an empty page for the floor under it. Each
+// load is told step by step (the browser's resource timing and the page's
+// own marks) and the machine's load average is printed with the figures.
 //
 //   web_page_measure [--loads N] [--seconds S] [--rounds R] [--site FOLDER]
 //                    (FOLDER: another build of the page, to compare)
@@ -125,6 +128,28 @@ void PrintTimelines(const std::vector<LoadTimeline>& timelines) {
   }
 }
 
+// Rounds of rest then keys; each round printed, then the median of what the
+// keys cost above rest.
+void KeyCostRounds(BrowserPage& page, double seconds, int rounds, const char* what) {
+  std::vector<double> above;
+  for (int round = 0; round < rounds; ++round) {
+    // What the keys of the round before left the browser doing is over.
+    if (round > 0) std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double rest = CoreShare(page, seconds, false);
+    const double keys = CoreShare(page, seconds, true);
+    above.push_back(keys - rest);
+    std::printf(
+        "%s, round %d: Chromium's processes: %.2f %% of a core at rest, %.2f %% with a key repeated 25 times a "
+        "second: %.2f %% above rest (%.0f s each; load average %s)\n",
+        what, round + 1, rest, keys, keys - rest, seconds, LoadAverage().c_str());
+  }
+  std::sort(above.begin(), above.end());
+  std::printf(
+      "%s: a key repeated 25 times a second costs %.2f %% of a core above rest, the median of %d rounds "
+      "(%.2f to %.2f)\n",
+      what, above[above.size() / 2], rounds, above.front(), above.back());
+}
+
 int Screenshot(const std::string& site, const std::string& file, const std::string& scriptPath) {
   std::ifstream script(scriptPath);
   const std::string text((std::istreambuf_iterator<char>(script)), {});
@@ -197,22 +222,13 @@ int main(int argc, char** argv) {
     // The browser's own work after a load (its caches, its first layouts)
     // is over by then.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    std::vector<double> above;
-    for (int round = 0; round < rounds; ++round) {
-      // What the keys of the round before left the browser doing is over.
-      if (round > 0) std::this_thread::sleep_for(std::chrono::seconds(2));
-      const double rest = CoreShare(page, seconds, false);
-      const double keys = CoreShare(page, seconds, true);
-      above.push_back(keys - rest);
-      std::printf(
-          "round %d: Chromium's processes: %.2f %% of a core at rest, %.2f %% with a key repeated 25 times a "
-          "second: %.2f %% above rest (%.0f s each; load average %s)\n",
-          round + 1, rest, keys, keys - rest, seconds, LoadAverage().c_str());
-    }
-    std::sort(above.begin(), above.end());
-    std::printf(
-        "a key repeated 25 times a second: %.2f %% of a core above rest, the median of %d rounds (%.2f to %.2f)\n",
-        above[above.size() / 2], rounds, above.front(), above.back());
+    KeyCostRounds(page, seconds, rounds, "the page");
+    // The floor under it: the same keys at an empty page, which has no
+    // listener and draws nothing, cost the browser this much on their own
+    // (the protocol's dispatch, the browser's and the renderer's routing).
+    page.Call("Page.navigate", "{\"url\":\"about:blank\"}");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    KeyCostRounds(page, seconds, rounds, "an empty page (about:blank)");
   }
   fs::remove_all(home);
   return 0;

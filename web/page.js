@@ -47,7 +47,12 @@
   }
 
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', {alpha: false, willReadFrequently: true});
+  // A desynchronized canvas goes to the screen without a frame of the page
+  // around it (no style, layout or paint of the document, no commit): with
+  // software compositing, as headless Chromium has, that is a third of what
+  // a key that moves the crosshair costs the browser. What the canvas holds
+  // is the same either way.
+  const context = canvas.getContext('2d', {alpha: false, desynchronized: true, willReadFrequently: true});
   const consoleText = document.getElementById('console');
   const fileList = document.getElementById('file-list');
   const upload = document.getElementById('upload');
