@@ -140,8 +140,10 @@ inline bool LowerName(std::string_view text, std::size_t readable, NameWords& wo
 constexpr std::size_t kNameSlots = 128;  // a power of two, well above the names' count
 constexpr std::uint8_t kNoName = 0xFF;
 
+// One multiply: the second word only tells the few names longer than eight
+// bytes apart, and a collision costs a further compare, not a wrong name.
 std::size_t SlotOf(const NameWords& words) {
-  const std::uint64_t mixed = (words.low ^ (words.high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+  const std::uint64_t mixed = (words.low ^ (words.high << 1)) * 0x9E3779B97F4A7C15ull;
   return static_cast<std::size_t>(mixed >> 57) & (kNameSlots - 1);
 }
 
@@ -163,7 +165,7 @@ const NameTable kNameTable = [] {
 }();
 
 // The name of these words, or nothing.
-const Name* FindName(const NameWords& words) {
+inline const Name* FindName(NameWords words) {
   for (std::size_t slot = SlotOf(words);; slot = (slot + 1) & (kNameSlots - 1)) {
     const std::uint8_t index = kNameTable.slots[slot];
     if (index == kNoName) return nullptr;
