@@ -69,8 +69,10 @@ std::uint8_t ByteAt(const std::int16_t* elements, int index) {
 
 [[noreturn]] void Refuse(const char* operation) { throw FatalError(kIllegalFunctionCall, operation); }
 
-// Pixels 8j..8j+7 of a row of packed elements, a byte each.
-std::uint64_t SpreadGroup(const std::int16_t* rowElements, int planeRowBytes, int j) {
+// Pixels 8j..8j+7 of a row of packed elements, a byte each. Inlined by
+// force: it is the innermost step of a put, and a call there doubled a put's
+// time.
+[[gnu::always_inline]] inline std::uint64_t SpreadGroup(const std::int16_t* rowElements, int planeRowBytes, int j) {
   // The four planes spelled out: a loop over them is not unrolled at every
   // optimisation level, and this is the put's innermost step.
   static_assert(kImagePlanes == 4);
