@@ -98,15 +98,16 @@ void ShowStartMessage(Machine& pc, const std::string& message) {
 }  // namespace
 
 ProgramRun::ProgramRun(Host& host, const MachineOptions& options, const ProgramOptions& program)
-    : startMessage(program.startMessage), keeper(host), machine(keeper, options), editor(machine) {
+    : startMessage(program.startMessage),
+      stateDirectory(program.stateDirectory),
+      keeper(host),
+      machine(keeper, options),
+      editor(machine) {
   machine.SetUnsavedChangesQuery([this] { return HasUnsettledChanges(editor); });
   keeper.WatchSignals(program.watchSignals);
   keeper.SetWriteInterval(program.realTime ? RecoveryKeeper::kWriteInterval : std::chrono::milliseconds(0));
   keeper.SetWriterThreading(program.threads ? RecoveryWriter::Threading::OwnThread
                                             : RecoveryWriter::Threading::CallersThread);
-  if (!program.stateDirectory.empty()) {
-    keeper.SetStore(RecoveryStore(program.stateDirectory, machine.currentDirectory().Path()));
-  }
 }
 
 ProgramResult ProgramRun::Run(const MainLoopObserver& onMainLoopPass) {
@@ -124,6 +125,13 @@ ProgramResult ProgramRun::Run(SubScreens& subScreens, const MainLoopObserver& on
   // screen raised it, the report replaces the drawing and the program ends.
   try {
     if (StartEditor(editor)) {
+      // The start screen goes out before the state directory is made,
+      // claimed and searched: that is the file system's work, a wait on a
+      // slow disk, and the user sees the editor meanwhile.
+      machine.host().Flush(machine);
+      if (!stateDirectory.empty()) {
+        keeper.SetStore(RecoveryStore(stateDirectory, machine.currentDirectory().Path()));
+      }
       const std::optional<RecoveryDrawing> adopted = OfferKeptDrawings(editor, keeper.Store());
       ShowStartMessage(editor.pc, startMessage);
       // Only now, so a copy waiting to be offered is never replaced or

@@ -86,6 +86,9 @@ struct ProgramRun {
   // Between the program and `host`; declared first, since the machine is
   // driven through it.
   std::string startMessage;
+  // Where recovery copies go (empty: none), looked at once the start screen
+  // is out.
+  std::string stateDirectory;
   RecoveryKeeper keeper;
   Machine machine;
   Editor editor;
