@@ -99,6 +99,29 @@ TEST(Screen, TextModeAtTheEndKeepsTheLastGraphicsPage) {
   EXPECT_EQ(CountColour(screen.ShownPage(), 0), kPageWidth * kPageHeight) << "the text screen is cleared";
 }
 
+TEST(Screen, AWholePageClearedAndDrawnOnAgainHoldsOnlyTheNewDrawing) {
+  Screen screen;
+  screen.SetScreen(kGraphicsScreenMode, 0, 0);  // the viewport is the whole page
+  screen.FillBox(0, 0, kPageWidth - 1, kPageHeight - 1, 6);
+  screen.ClearScreen();
+  EXPECT_EQ(CountColour(screen.ShownPage(), 0), kPageWidth * kPageHeight);
+  screen.SetPixel(320, 200, 9);
+  EXPECT_EQ(CountColour(screen.ShownPage(), 0), kPageWidth * kPageHeight - 1);
+  EXPECT_EQ(screen.GetPixel(320, 200), 9);
+
+  // Back to text mode, graphics again and a new drawing: the last picture
+  // is the new one, on whichever page was shown.
+  screen.SetScreen(kTextScreenMode);
+  screen.SetScreen(kGraphicsScreenMode, 1, 1);
+  screen.SetPixel(1, 2, 4);
+  screen.SetScreen(kTextScreenMode);
+  EXPECT_EQ(screen.LastShownGraphicsPage().At(1, 2), 4);
+  EXPECT_EQ(CountColour(screen.LastShownGraphicsPage(), 0), kPageWidth * kPageHeight - 1);
+  screen.PrintText("A", false);
+  EXPECT_GT(kPageWidth * kPageHeight - CountColour(screen.ShownPage(), 0), 0) << "the text screen drawn on";
+  EXPECT_EQ(CountColour(screen.LastShownGraphicsPage(), 0), kPageWidth * kPageHeight - 1);
+}
+
 TEST(Screen, RefusesUnknownModesAndPages) {
   auto screen = EditorScreen();
   ExpectIllegalFunctionCall([&] { screen.SetScreen(1); }, "mode 1");
