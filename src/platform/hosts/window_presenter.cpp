@@ -120,13 +120,15 @@ void WindowPresenter::Present(const HostPort& pc) {
   }
   Compose(pc);
   std::vector<SDL_Rect>& painted = frame_.Unsent();
-  if (!painted.empty()) {
-    SDL_UpdateWindowSurfaceRects(window_, painted.data(), static_cast<int>(painted.size()));
-    painted.clear();
-    lastFrameMs_ = clock_.Now();
-  } else if (resendWhole_) {
+  if (resendWhole_) {
+    // The window system lost what the window showed: all of the surface
+    // goes again, what was just painted with it.
     SDL_UpdateWindowSurface(window_);
+  } else if (!painted.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, painted.data(), static_cast<int>(painted.size()));
   }
+  if (!painted.empty()) lastFrameMs_ = clock_.Now();
+  painted.clear();
   resendWhole_ = false;
 }
 
