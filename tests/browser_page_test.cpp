@@ -150,24 +150,6 @@ int Convert(const std::string& from, const std::string& to) {
   return RunConvertCommand(words);
 }
 
-std::string Base64Decoded(const std::string& text) {
-  static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::uint32_t bits = 0;
-  int count = 0;
-  for (const char c : text) {
-    const std::size_t value = kDigits.find(c);
-    if (value == std::string::npos) continue;
-    bits = (bits << 6) | static_cast<std::uint32_t>(value);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out += static_cast<char>((bits >> count) & 0xFF);
-    }
-  }
-  return out;
-}
-
 // A PNG put into the page's directory comes in as the memory image the
 // converter makes of it, through the browser's own decoding and the same
 // EGA colour check as `convert` (a picture with another colour stays out);
@@ -199,7 +181,7 @@ TEST(BrowserPageFiles, APngComesInAsAMemoryImageAndGoesOutAsAnIndexedPng) {
   page.Upload({scratch.File("HERO.png"), scratch.File("ODD.png")});
   ASSERT_TRUE(page.WaitFor("document.getElementById('console').textContent.includes('ODD.png')"));
   EXPECT_EQ(page.Evaluate("pixmason.files().join(' ')"), "HERO.img");
-  EXPECT_EQ(Base64Decoded(page.Evaluate("pixmason.file('HERO.img')")), ReadWholeFile(scratch.File("HERO.img")));
+  EXPECT_EQ(Base64Decode(page.Evaluate("pixmason.file('HERO.img')")), ReadWholeFile(scratch.File("HERO.img")));
 
   const std::string downloads = scratch.File("downloads");
   std::filesystem::create_directories(downloads);

@@ -20,6 +20,10 @@
 
 namespace pm::test {
 
+// The bytes of base64 `text` (the DevTools protocol's screenshots, the page's
+// files); characters outside the alphabet, the padding included, are skipped.
+std::string Base64Decode(const std::string& text);
+
 // A static file server on 127.0.0.1, on a port of its own, in a thread of
 // its own, until it is destroyed.
 class StaticServer {
