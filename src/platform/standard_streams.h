@@ -1,7 +1,7 @@
 // The program's lines on the terminal, written through the C library's
 // streams. The C++ standard streams cost every run their set-up (the
 // library's locale with all its facets, and eight streams) before main,
-// whether anything is written or not: some 600 KB of the window's memory and
+// whether anything is written or not: some 400 KB of the window's memory and
 // part of its start. The program writes its few lines here instead.
 #pragma once
 
