@@ -312,9 +312,14 @@ TEST(SpreadImage, PutsExactlyWhatItsArrayPuts) {
   const Size sizes[] = {{1, 1}, {5, 3}, {8, 16}, {9, 9}, {11, 7}, {16, 16}};
   const PutAction actions[] = {PutAction::Or, PutAction::And, PutAction::Preset, PutAction::Pset, PutAction::Xor};
   for (const Size& size : sizes) {
+    // A plus, like the crosshair: most of its groups of eight pixels are
+    // empty, which XOR and OR skip.
+    std::vector<std::uint8_t> plus(size.width * size.height, 0);
+    for (int y = 0; y < size.height; ++y) plus[y * size.width + size.width / 2] = 7;
+    for (int x = 0; x < size.width; ++x) plus[size.height / 2 * size.width + x] = 7;
     const ImageArray images[] = {
         PackImage(size.width, size.height, std::vector<std::uint8_t>(size.width * size.height, 9)),
-        PatternWithPaddingBits(size.width, size.height)};
+        PatternWithPaddingBits(size.width, size.height), PackImage(size.width, size.height, plus)};
     for (const ImageArray& array : images) {
       const SpreadImage spread(array);
       EXPECT_EQ(spread.Width(), size.width);

@@ -11,7 +11,7 @@
 namespace pm {
 namespace {
 
-void Refuse(const char* operation) { throw FatalError(kIllegalFunctionCall, operation); }
+[[noreturn]] void Refuse(const char* operation) { throw FatalError(kIllegalFunctionCall, operation); }
 
 std::uint8_t CheckedColour(int colour, const char* operation) {
   if (colour < 0 || colour >= kColourCount) Refuse(operation);
@@ -32,9 +32,7 @@ const Page& Screen::Readable(int index) const {
   return page ? *page : blankPage;
 }
 
-void Screen::RequireGraphics(const char* operation) const {
-  if (mode_ != kGraphicsScreenMode) Refuse(operation);
-}
+void Screen::RefuseOutsideGraphics(const char* operation) { Refuse(operation); }
 
 void Screen::SetScreen(int mode, std::optional<int> activePage, std::optional<int> visualPage) {
   if (mode != kTextScreenMode && mode != kGraphicsScreenMode) Refuse("SetScreen");
@@ -81,8 +79,7 @@ void Screen::NoteChange(PageRect drawn) {
   // Drawn wholly outside: an empty rectangle at the corner, which nobody
   // needs to paint. The rectangle is stored once, not read back: this runs
   // for every drawing.
-  changes_[version_ % kRememberedChanges] = x1 <= x2 && y1 <= y2 ? PageRect{x1, y1, x2, y2} : PageRect{0, 0, -1, -1};
-  ++version_;
+  NoteChangeOnPage(x1 <= x2 && y1 <= y2 ? PageRect{x1, y1, x2, y2} : PageRect{0, 0, -1, -1});
 }
 
 bool Screen::ChangesSince(std::uint64_t version, std::vector<PageRect>& rects) const {

@@ -60,6 +60,15 @@ class SpreadImage {
   int Width() const { return width_; }
   int Height() const { return height_; }
 
+  // A group that holds any of the image's pixels, with its offset on a page
+  // from the image's top-left pixel. XOR and OR leave the screen as it is
+  // under a group of zeros, so they put these alone: the crosshair, a plus
+  // nine pixels wide, is ten groups of its eighteen.
+  struct InkedGroup {
+    std::uint64_t pixels;
+    int offset;
+  };
+
  private:
   friend class Screen;
   static constexpr int kGroupsPerRow = 2;
@@ -68,6 +77,9 @@ class SpreadImage {
   // width; masks_[j] is the image's own pixels of group j.
   std::array<std::array<std::uint64_t, kGroupsPerRow>, kLargest> groups_{};
   std::array<std::uint64_t, kGroupsPerRow> masks_{};
+  // The groups that hold any of the image's pixels (see InkedGroup).
+  std::array<InkedGroup, kLargest * kGroupsPerRow> inked_{};
+  int inkedCount_ = 0;
 };
 
 class Screen {
@@ -169,12 +181,26 @@ class Screen {
   // Only drawing on the shown page changes the picture; drawing on the hidden
   // page must not cost the host a frame.
   void Changed(PageRect drawn = kWholePage) {
-    if (mode_ != kGraphicsScreenMode || activePage_ == visualPage_) NoteChange(drawn);
+    if (ShowsActivePage()) NoteChange(drawn);
   }
+  // The same for a rectangle inside the viewport, which needs no cutting to
+  // the page: the crosshair's puts, twice a key, come this way.
+  void ChangedInViewport(PageRect drawn) {
+    if (ShowsActivePage()) NoteChangeOnPage(drawn);
+  }
+  bool ShowsActivePage() const { return mode_ != kGraphicsScreenMode || activePage_ == visualPage_; }
   // A new version, and where it may differ from the one before (cut to the
   // page; nothing when nothing of it is on the page).
   void NoteChange(PageRect drawn);
-  void RequireGraphics(const char* operation) const;
+  void NoteChangeOnPage(PageRect onPage) {
+    changes_[version_ % kRememberedChanges] = onPage;
+    ++version_;
+  }
+  // Inline, as it runs before every drawing; only the refusal is a call.
+  void RequireGraphics(const char* operation) const {
+    if (mode_ != kGraphicsScreenMode) RefuseOutsideGraphics(operation);
+  }
+  [[noreturn]] static void RefuseOutsideGraphics(const char* operation);
   void PlotClipped(Page& page, int x, int y, std::uint8_t colour);
   void DrawGlyph(int row, int column, std::uint8_t code);
   void PutCharacter(std::uint8_t code);

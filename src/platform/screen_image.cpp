@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 #include "platform/fatal_error.h"
@@ -129,15 +130,32 @@ std::uint64_t CombineSpread(std::uint64_t screen, std::uint64_t image, std::uint
   if constexpr (kAction == PutAction::Pset) return (screen & ~mask) | image;
 }
 
+// XOR and OR with the inked groups alone, for an image whose every group
+// is on the page: the crosshair's put, twice a key, is ten stores, not
+// eighteen.
+template <PutAction kAction>
+void PutInkedGroups(std::uint8_t* target, std::span<const SpreadImage::InkedGroup> inked) {
+  for (const SpreadImage::InkedGroup& group : inked) {
+    std::uint8_t* pixels = target + group.offset;
+    Store(pixels, Combine<kAction>(Load(pixels), group.pixels));
+  }
+}
+
 // Every row's groups are read and written as whole words, a group past the
 // width included (its mask keeps the screen as it is), unless the last row
 // would run past the end of the page: then only the bytes on it are.
+// XOR and OR, which change nothing under a group of zeros, put only the
+// inked groups.
 template <PutAction kAction, int kGroups>
 void PutSpreadRows(Page& page, int x, int y, int height, const std::array<std::uint64_t, kGroups>* groups,
-                   const std::array<std::uint64_t, kGroups>& masks) {
+                   const std::array<std::uint64_t, kGroups>& masks, std::span<const SpreadImage::InkedGroup> inked) {
   std::uint8_t* target = page.pixels.data() + y * kPageWidth + x;
   const std::uint8_t* pageEnd = page.pixels.data() + page.pixels.size();
   if (target + (height - 1) * kPageWidth + 8 * kGroups <= pageEnd) {
+    if constexpr (kAction == PutAction::Or || kAction == PutAction::Xor) {
+      PutInkedGroups<kAction>(target, inked);
+      return;
+    }
     for (int r = 0; r < height; ++r, target += kPageWidth) {
       for (int j = 0; j < kGroups; ++j) {
         Store(target + 8 * j, CombineSpread<kAction>(Load(target + 8 * j), groups[r][j], masks[j]));
@@ -252,7 +270,7 @@ void Screen::PutImage(int x, int y, std::span<const std::int16_t> image, PutActi
   Page& page = Active();
   const std::int16_t* rows = image.data() + kImageHeaderElements;
   WithAction(action, [&](auto kAction) { PutRows<decltype(kAction)::value>(page, x, y, width, height, rows); });
-  Changed({x, y, x + width - 1, y + height - 1});
+  ChangedInViewport({x, y, x + width - 1, y + height - 1});
 }
 
 SpreadImage::SpreadImage(std::span<const std::int16_t> image) {
@@ -272,6 +290,7 @@ SpreadImage::SpreadImage(std::span<const std::int16_t> image) {
     for (int j = 0; j < planeRowBytes; ++j) {
       // The padding bits, whatever an array holds in them, draw nothing.
       groups_[r][j] = SpreadGroup(rowElements, planeRowBytes, j) & masks_[j];
+      if (groups_[r][j] != 0) inked_[inkedCount_++] = {groups_[r][j], r * kPageWidth + 8 * j};
     }
   }
 }
@@ -288,9 +307,10 @@ void Screen::PutImage(int x, int y, const SpreadImage& image, PutAction action) 
   Page& page = Active();
   const auto* groups = image.groups_.data();
   WithAction(action, [&](auto kAction) {
-    PutSpreadRows<decltype(kAction)::value, kGroups>(page, x, y, height, groups, image.masks_);
+    PutSpreadRows<decltype(kAction)::value, kGroups>(page, x, y, height, groups, image.masks_,
+                                                     std::span(image.inked_.data(), image.inkedCount_));
   });
-  Changed({x, y, x + width - 1, y + height - 1});
+  ChangedInViewport({x, y, x + width - 1, y + height - 1});
 }
 
 }  // namespace pm
