@@ -44,18 +44,35 @@ class Keyboard {
   // we do not).
   static constexpr std::size_t kCapacity = 15;
 
-  void Push(KeyStroke key);
+  // Inline, with the ring's index a mask: a long scripted run pushes and
+  // takes millions of keys.
+  void Push(KeyStroke key) {
+    // The count grows even for a dropped key: a wait that sees it change knows
+    // a key was pressed, whether or not the buffer had room.
+    ++pushCount_;
+    if (count_ < kCapacity) buffer_[(first_ + count_++) & kRingMask] = key;
+  }
   bool Waiting() const { return count_ != 0; }
   bool Full() const { return count_ >= kCapacity; }
-  std::optional<KeyStroke> Take();
+  std::optional<KeyStroke> Take() {
+    if (count_ == 0) return std::nullopt;
+    const KeyStroke key = buffer_[first_];
+    first_ = (first_ + 1) & kRingMask;
+    --count_;
+    return key;
+  }
   void Flush() { count_ = 0; }
   // Counts every keystroke ever pushed, so a wait can tell a new key from one
   // that was already there.
   std::uint64_t PushCount() const { return pushCount_; }
 
  private:
-  // A ring: the oldest key at first_, count_ keys in all.
-  std::array<KeyStroke, kCapacity> buffer_{};
+  // A ring: the oldest key at first_, count_ keys in all. It has a slot more
+  // than the buffer holds, so that its size is a power of two.
+  static constexpr std::size_t kRingSize = 16;
+  static constexpr std::size_t kRingMask = kRingSize - 1;
+  static_assert(kRingSize > kCapacity && (kRingSize & kRingMask) == 0);
+  std::array<KeyStroke, kRingSize> buffer_{};
   std::size_t first_ = 0, count_ = 0;
   std::uint64_t pushCount_ = 0;
 };

@@ -116,6 +116,13 @@ std::uint64_t LowerWord(std::uint64_t word) {
   return word | (upper >> 2);
 }
 
+// Every byte with its bit 5 set: 'A'..'Z' become 'a'..'z'. A token that
+// lies before the first byte below '!' or '#' holds none of the bytes that
+// would then become a digit, and no other byte becomes a letter, so for such
+// a token this is an exact lower case as far as the names (letters and
+// digits) can tell, at one instruction.
+constexpr std::uint64_t FoldCase(std::uint64_t word) { return word | 0x20 * kEveryByte; }
+
 // The words of `text` in lower case; false when it is longer than any name.
 // Where 16 bytes can be read from its start (`readable`), they are read at
 // once.
@@ -286,9 +293,8 @@ class ScriptReader::Impl {
     }
     if (error_.empty()) {
       if (const Name* named = QuickName()) {
-        ScriptEvent quick = named->event;
-        Add<true>(quick);
-        event = quick;
+        event = named->event;
+        Add<true>(event);
         return true;
       }
     }
@@ -337,11 +343,15 @@ class ScriptReader::Impl {
   // False at the end of the script.
   bool More(std::size_t& keep) {
     if (fd_ < 0 || ended_) return false;
-    buffer_.erase(0, keep);
+    std::memmove(buffer_.data(), buffer_.data() + keep, filled_ - keep);
+    filled_ -= keep;
     position_ -= keep;
     keep = 0;
-    const std::size_t had = buffer_.size();
-    buffer_.resize(had + kReadChunk);
+    const std::size_t had = filled_;
+    // The buffer only grows, so its bytes are cleared once, not before every
+    // read.
+    if (buffer_.size() < had + kReadChunk) buffer_.resize(had + kReadChunk);
+    text_ = std::string_view(buffer_.data(), filled_);
     ssize_t got = 0;
     for (;;) {
       if (stopFd_ >= 0) {
@@ -349,7 +359,6 @@ class ScriptReader::Impl {
         if (poll(waits, 2, -1) < 0) {
           if (errno == EINTR) continue;
         } else if ((waits[1].revents & POLLIN) != 0 && (waits[0].revents & (POLLIN | POLLHUP)) == 0) {
-          buffer_.resize(had);
           ended_ = true;
           return false;
         }
@@ -357,8 +366,8 @@ class ScriptReader::Impl {
       got = read(fd_, buffer_.data() + had, kReadChunk);
       if (got >= 0 || errno != EINTR) break;
     }
-    buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-    text_ = buffer_;
+    filled_ = had + static_cast<std::size_t>(std::max<ssize_t>(got, 0));
+    text_ = std::string_view(buffer_.data(), filled_);
     if (got < 0) error_ = std::string("cannot read on: ") + std::strerror(errno);
     if (got <= 0) ended_ = true;
     return got > 0;
@@ -402,11 +411,13 @@ class ScriptReader::Impl {
     }
     if (ClassOf(data[at + length]) == ByteClass::Token) return nullptr;
     NameWords words;
-    words.low = LowerWord(low & LeadingBytes(length));
-    words.high = length > sizeof low ? LowerWord(high & LeadingBytes(length - sizeof low)) : 0;
+    words.low = FoldCase(low) & LeadingBytes(length);
+    words.high = length > sizeof low ? FoldCase(high) & LeadingBytes(length - sizeof low) : 0;
     words.length = length;
     const Name* named = FindName(words);
-    if (named != nullptr) position_ = at + length;
+    // The white space after a name, most often one space, is passed over
+    // now, while its byte is at hand.
+    if (named != nullptr) position_ = at + length + (ClassOf(data[at + length]) == ByteClass::Space ? 1 : 0);
     return named;
   }
 
@@ -616,6 +627,7 @@ class ScriptReader::Impl {
   int stopFd_ = -1;  // readable: stop waiting for more script
   bool ended_ = false;
   std::string buffer_;
+  std::size_t filled_ = 0;  // the bytes of buffer_ read so far; text_ views them
   std::string_view text_;
   std::size_t position_ = 0;
   int line_ = 1;

@@ -21,10 +21,8 @@ class ParsedScript final : public ScriptSource {
  public:
   explicit ParsedScript(Script script) : script_(std::move(script)) {}
   const ScriptEvent* Peek() override { return next_ < script_.events.size() ? &script_.events[next_] : nullptr; }
-  void Take(std::string& shotFile) override {
-    const ScriptEvent& event = script_.events[next_++];
-    if (event.kind == ScriptEvent::Kind::Shot) shotFile = script_.shotFiles[event.shot];
-  }
+  const std::string& ShotFile() const override { return script_.shotFiles[script_.events[next_].shot]; }
+  void Take() override { ++next_; }
   std::uint64_t TrailingWaitMs() const override { return script_.trailingWaitMs; }
   std::size_t EventsLeft() const override { return script_.events.size() - next_; }
 
@@ -44,10 +42,8 @@ class StreamSource final : public ScriptSource {
     }
     return haveNext_ ? &next_ : nullptr;
   }
-  void Take(std::string& shotFile) override {
-    if (next_.kind == ScriptEvent::Kind::Shot) shotFile = nextShotFile_;
-    haveNext_ = false;
-  }
+  const std::string& ShotFile() const override { return nextShotFile_; }
+  void Take() override { haveNext_ = false; }
   std::uint64_t TrailingWaitMs() const override { return reader_->TrailingWaitMs(); }
   std::string Error() const override { return reader_->Error(); }
   std::size_t EventsLeft() const override { return haveNext_ ? 1 : 0; }
@@ -119,14 +115,13 @@ bool ScriptedHost::Happen(HostPort& pc, const ScriptEvent& next) {
   // taken first and pressed from a copy.
   if (next.kind == ScriptEvent::Kind::Key) {
     const KeyStroke key = next.key;
-    std::string noFile;
-    source_->Take(noFile);
+    source_->Take();
     pc.PressKey(key);
     return true;
   }
   const ScriptEvent event = next;
-  std::string shotFile;
-  source_->Take(shotFile);
+  const std::string shotFile = event.kind == ScriptEvent::Kind::Shot ? source_->ShotFile() : std::string();
+  source_->Take();
   switch (event.kind) {
     case ScriptEvent::Kind::Key:
       pc.PressKey(event.key);

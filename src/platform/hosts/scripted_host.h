@@ -49,8 +49,10 @@ class ScriptSource {
   // The next event, not yet taken; nullptr once the script has ended (or
   // failed part-way: Error() says how).
   virtual const ScriptEvent* Peek() = 0;
-  // Takes the event Peek gave; the file name of a shot goes with it.
-  virtual void Take(std::string& shotFile) = 0;
+  // The file name of a shot, while Peek gives it.
+  virtual const std::string& ShotFile() const = 0;
+  // Takes the event Peek gave.
+  virtual void Take() = 0;
   // The wait:MS after the last event, once Peek has given nullptr.
   virtual std::uint64_t TrailingWaitMs() const = 0;
   virtual std::string Error() const { return {}; }
