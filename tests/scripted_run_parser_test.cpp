@@ -159,7 +159,7 @@ TEST(ScriptParser, RefusesUnknownTokensAndBadNumbersNamingTheLine) {
       {"Up\x01", "line 1: unknown token: \"Up\\x01\""},
       // Bytes that become a name's letters or digits once bit 5 is set.
       {"F\x11", "line 1: unknown token: \"F\\x11\""},
-      {"F\x11" "1", "line 1: unknown token: \"F\\x111\""},
+      {"F\x11\x31", "line 1: unknown token: \"F\\x111\""},
       {"click:3", "line 1: unknown token: \"click:3\""},
       {"\"abc\"def", "line 1: unknown token: \"\\\"abc\\\"def\""},
       {"Space\n\"open text\nRight", "line 2: unterminated text: \"\\\"open text\""},
