@@ -325,6 +325,18 @@ TEST(Recovery, OneCopyPerWorkingDirectory) {
   EXPECT_NE(place.Store().CopyPathOf(1), other.Store().CopyPathOf(1));
 }
 
+TEST(Recovery, ARelativeStateDirectoryIsTakenFromWhereTheRunStarted) {
+  const Place place("recovery_relative_state_directory");
+  const std::string scriptPath = place.scratch.File("script");
+  WriteWholeFile(scriptPath, kDrawTwoCells);
+  ProcessOptions options;
+  options.arguments = {"--headless", "--script", scriptPath, "--state-dir", "../state"};
+  options.directory = place.Work();
+  const ProcessRun run = RunProcess(options);
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(place.Kept(), TwoCells());
+}
+
 TEST(Recovery, TheScriptedRunKeepsNothingWithoutStateDirectory) {
   const Place place("recovery_no_state_directory");
   const std::string home = place.scratch.File("home");

@@ -12,10 +12,10 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <sstream>
 #include <utility>
 
@@ -228,9 +228,16 @@ KeptCopy& KeptCopy::operator=(KeptCopy&& other) noexcept {
 RecoveryStore::RecoveryStore(std::string stateDirectory, std::string workingDirectoryPath)
     : stateDirectory_(std::move(stateDirectory)), workingDirectoryPath_(std::move(workingDirectoryPath)) {
   // A relative --state-dir is taken from where the program started, once,
-  // so the path it names on standard error holds from anywhere.
-  std::error_code ignored;
-  if (!stateDirectory_.empty()) stateDirectory_ = std::filesystem::absolute(stateDirectory_, ignored).string();
+  // so the path it names on standard error holds from anywhere. (Not
+  // std::filesystem::absolute: its first call maps in some 190 KB of the
+  // shared C++ library's code, a tenth of the window's memory above a plain
+  // SDL program, to join two strings.)
+  if (!stateDirectory_.empty() && stateDirectory_.front() != '/') {
+    char startDirectory[PATH_MAX];
+    if (getcwd(startDirectory, sizeof startDirectory) != nullptr) {
+      stateDirectory_ = std::string(startDirectory) + (startDirectory[1] == '\0' ? "" : "/") + stateDirectory_;
+    }
+  }
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(PathHash(workingDirectoryPath_)));
   prefix_ = ReadablePart(workingDirectoryPath_) + "-" + hash;

@@ -23,7 +23,7 @@ RecoveryWriter::~RecoveryWriter() {
     stopping_ = true;
     hurry_ = true;
   }
-  wake_.notify_all();
+  wake_.NotifyAll();
   thread_.join();
 }
 
@@ -42,7 +42,7 @@ void RecoveryWriter::Keep(const RecoveryDrawing& drawing) {
     pending_ = drawing;
     pendingRemove_ = false;
   }
-  if (wake) wake_.notify_all();
+  if (wake) wake_.NotifyAll();
 }
 
 void RecoveryWriter::Remove() {
@@ -54,7 +54,7 @@ void RecoveryWriter::Remove() {
     pending_.reset();
     pendingRemove_ = true;
   }
-  wake_.notify_all();
+  wake_.NotifyAll();
 }
 
 RecoveryOutcome RecoveryWriter::Settle() {
@@ -65,8 +65,8 @@ RecoveryOutcome RecoveryWriter::Settle() {
     return outcome_;
   }
   hurry_ = true;
-  wake_.notify_all();
-  done_.wait(lock, [this] { return !busy_ && !pending_ && !pendingRemove_; });
+  wake_.NotifyAll();
+  done_.Wait(lock, [this] { return !busy_ && !pending_ && !pendingRemove_; });
   hurry_ = false;
   return outcome_;
 }
@@ -85,23 +85,23 @@ std::optional<std::string> RecoveryWriter::TakeNewFailure() {
 void RecoveryWriter::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || pending_ || pendingRemove_; });
+    wake_.Wait(lock, [this] { return stopping_ || pending_ || pendingRemove_; });
     if (!pending_ && !pendingRemove_) return;  // stopping, nothing left
     if (pending_ && !hurry_) {
       // Written a moment ago: this one waits for the interval, and whatever
       // is handed over meanwhile takes its place.
       const auto due = lastWrite_ + interval_;
-      wake_.wait_until(lock, due, [this] { return hurry_ || !pending_; });
+      wake_.WaitUntil(lock, due, [this] { return hurry_ || !pending_; });
       if (!pending_ && !pendingRemove_) continue;
     }
     WorkOnce(lock, true);
-    done_.notify_all();
+    done_.NotifyAll();
   }
 }
 
 bool RecoveryWriter::WorkOnce(std::unique_lock<std::mutex>& lock, bool hurry) {
   if (!pending_ && !pendingRemove_) return false;
-  if (!pendingRemove_ && !hurry && std::chrono::steady_clock::now() < lastWrite_ + interval_) return false;
+  if (!pendingRemove_ && !hurry && MonotonicNow() < lastWrite_ + interval_) return false;
   busy_ = true;
   if (pendingRemove_) {
     pendingRemove_ = false;
@@ -114,7 +114,7 @@ bool RecoveryWriter::WorkOnce(std::unique_lock<std::mutex>& lock, bool hurry) {
   } else {
     const RecoveryDrawing drawing = *pending_;
     pending_.reset();
-    lastWrite_ = std::chrono::steady_clock::now();
+    lastWrite_ = MonotonicNow();
     lock.unlock();
     std::string error;
     const bool written = store_.Write(drawing, error);

@@ -15,13 +15,13 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "app/monotonic_condition.h"
 #include "app/recovery_copy.h"
 
 namespace pm {
@@ -70,8 +70,8 @@ class RecoveryWriter {
   const RecoveryStore& store_;
   const std::chrono::milliseconds interval_;
   std::mutex mutex_;
-  std::condition_variable wake_;  // work handed over, or the end
-  std::condition_variable done_;  // a piece of work finished
+  MonotonicCondition wake_;  // work handed over, or the end
+  MonotonicCondition done_;  // a piece of work finished
   // What waits: a drawing to write, or (nullopt with pendingRemove_) the
   // removal.
   std::optional<RecoveryDrawing> pending_;
