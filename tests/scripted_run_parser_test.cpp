@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -230,12 +231,21 @@ TEST(ScriptParser, ATextPastItsLimitIsRefusedNamingTheLimit) {
 }
 
 // Every event of a script, read from a descriptor.
-std::vector<ScriptEvent> ReadAll(int fd, std::string& error, std::vector<std::string>& shotFiles) {
+// With `inBatches`, as a run reads: the names already read in bulk, a few
+// at a time, and Next for whatever comes after them.
+std::vector<ScriptEvent> ReadAll(int fd, std::string& error, std::vector<std::string>& shotFiles,
+                                 bool inBatches = false) {
   ScriptReader reader(fd);
   std::vector<ScriptEvent> events;
   ScriptEvent event;
   std::string shotFile;
-  while (reader.Next(event, shotFile)) {
+  for (;;) {
+    std::array<ScriptEvent, 5> batch;
+    if (const std::size_t names = inBatches ? reader.NextNames(batch) : 0) {
+      events.insert(events.end(), batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(names));
+      continue;
+    }
+    if (!reader.Next(event, shotFile)) break;
     if (event.kind == Kind::Shot) shotFiles.push_back(shotFile);
     events.push_back(event);
   }
@@ -248,32 +258,35 @@ std::vector<ScriptEvent> ReadAll(int fd, std::string& error, std::vector<std::st
 TEST(ScriptReader, AFileReadInChunksGivesTheEventsOfTheWholeText) {
   std::string text;
   for (int i = 0; i < 30000; ++i) {
-    text += (i % 7 == 0) ? "\"ab c\"\n" : (i % 5 == 0) ? "wait:12 move:-3,4 # a comment\n" : "Right lclick ";
+    text += (i % 7 == 0) ? "\"ab c\"\n" : (i % 5 == 0) ? "wait:12 move:-3,4 # a comment\n" : "Right lclick dOwN ";
     if (i % 9999 == 0) text += "shot:picture" + std::to_string(i) + ".png ";
   }
   text += "wait:7";
   const ScriptParse whole = ParseScript(text);
   ASSERT_TRUE(whole.ok) << whole.error;
 
-  std::FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
-  std::fflush(file);
-  std::rewind(file);
-  std::string error;
-  std::vector<std::string> shotFiles;
-  const std::vector<ScriptEvent> events = ReadAll(fileno(file), error, shotFiles);
-  std::fclose(file);
-  EXPECT_EQ(error, "");
-  ASSERT_EQ(events.size(), whole.script.events.size());
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    const ScriptEvent& a = events[i];
-    const ScriptEvent& b = whole.script.events[i];
-    ASSERT_TRUE(a.kind == b.kind && a.delayMs == b.delayMs && a.key == b.key && a.x == b.x && a.y == b.y &&
-                a.line == b.line && a.shot == b.shot)
-        << "event " << i << " at line " << b.line;
+  for (const bool inBatches : {false, true}) {
+    SCOPED_TRACE(inBatches ? "names in batches" : "one event at a time");
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+    std::fflush(file);
+    std::rewind(file);
+    std::string error;
+    std::vector<std::string> shotFiles;
+    const std::vector<ScriptEvent> events = ReadAll(fileno(file), error, shotFiles, inBatches);
+    std::fclose(file);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(events.size(), whole.script.events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      const ScriptEvent& a = events[i];
+      const ScriptEvent& b = whole.script.events[i];
+      ASSERT_TRUE(a.kind == b.kind && a.delayMs == b.delayMs && a.key == b.key && a.x == b.x && a.y == b.y &&
+                  a.line == b.line && a.shot == b.shot)
+          << "event " << i << " at line " << b.line;
+    }
+    EXPECT_EQ(shotFiles, whole.script.shotFiles);
   }
-  EXPECT_EQ(shotFiles, whole.script.shotFiles);
 }
 
 // The check before a run reads a file in the same chunks and finds what the

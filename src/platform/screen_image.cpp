@@ -130,6 +130,12 @@ std::uint64_t CombineSpread(std::uint64_t screen, std::uint64_t image, std::uint
   if constexpr (kAction == PutAction::Pset) return (screen & ~mask) | image;
 }
 
+// Whether every group of the rows from `target` on can be read and written
+// as a whole word.
+bool GroupsOnPage(const Page& page, const std::uint8_t* target, int height, int groups) {
+  return target + (height - 1) * kPageWidth + 8 * groups <= page.pixels.data() + page.pixels.size();
+}
+
 // XOR and OR with the inked groups alone, for an image whose every group
 // is on the page: the crosshair's put, twice a key, is ten stores, not
 // eighteen.
@@ -144,18 +150,15 @@ void PutInkedGroups(std::uint8_t* target, std::span<const SpreadImage::InkedGrou
 // Every row's groups are read and written as whole words, a group past the
 // width included (its mask keeps the screen as it is), unless the last row
 // would run past the end of the page: then only the bytes on it are.
-// XOR and OR, which change nothing under a group of zeros, put only the
-// inked groups.
+// Out of line, so that the crosshair's put, which does not come here, does
+// not pay for the registers these loops use.
 template <PutAction kAction, int kGroups>
-void PutSpreadRows(Page& page, int x, int y, int height, const std::array<std::uint64_t, kGroups>* groups,
-                   const std::array<std::uint64_t, kGroups>& masks, std::span<const SpreadImage::InkedGroup> inked) {
+[[gnu::noinline]] void PutSpreadRows(Page& page, int x, int y, int height,
+                                     const std::array<std::uint64_t, kGroups>* groups,
+                                     const std::array<std::uint64_t, kGroups>& masks) {
   std::uint8_t* target = page.pixels.data() + y * kPageWidth + x;
   const std::uint8_t* pageEnd = page.pixels.data() + page.pixels.size();
-  if (target + (height - 1) * kPageWidth + 8 * kGroups <= pageEnd) {
-    if constexpr (kAction == PutAction::Or || kAction == PutAction::Xor) {
-      PutInkedGroups<kAction>(target, inked);
-      return;
-    }
+  if (GroupsOnPage(page, target, height, kGroups)) {
     for (int r = 0; r < height; ++r, target += kPageWidth) {
       for (int j = 0; j < kGroups; ++j) {
         Store(target + 8 * j, CombineSpread<kAction>(Load(target + 8 * j), groups[r][j], masks[j]));
@@ -305,11 +308,19 @@ void Screen::PutImage(int x, int y, const SpreadImage& image, PutAction action) 
 
   constexpr int kGroups = SpreadImage::kGroupsPerRow;
   Page& page = Active();
-  const auto* groups = image.groups_.data();
-  WithAction(action, [&](auto kAction) {
-    PutSpreadRows<decltype(kAction)::value, kGroups>(page, x, y, height, groups, image.masks_,
-                                                     std::span(image.inked_.data(), image.inkedCount_));
-  });
+  std::uint8_t* target = page.pixels.data() + y * kPageWidth + x;
+  const std::span inked(image.inked_.data(), static_cast<std::size_t>(image.inkedCount_));
+  // XOR and OR change nothing under a group of zeros.
+  if (action == PutAction::Xor && GroupsOnPage(page, target, height, kGroups)) {
+    PutInkedGroups<PutAction::Xor>(target, inked);
+  } else if (action == PutAction::Or && GroupsOnPage(page, target, height, kGroups)) {
+    PutInkedGroups<PutAction::Or>(target, inked);
+  } else {
+    const auto* groups = image.groups_.data();
+    WithAction(action, [&](auto kAction) {
+      PutSpreadRows<decltype(kAction)::value, kGroups>(page, x, y, height, groups, image.masks_);
+    });
+  }
   ChangedInViewport({x, y, x + width - 1, y + height - 1});
 }
 

@@ -317,6 +317,18 @@ class ScriptReader::Impl {
     }
   }
 
+  std::size_t NextNames(std::span<ScriptEvent> events) {
+    if (nextPending_ < pending_.size() || !error_.empty()) return 0;
+    std::size_t count = 0;
+    while (count < events.size()) {
+      const Name* named = QuickName();
+      if (named == nullptr) break;
+      events[count] = named->event;
+      Add<true>(events[count++]);
+    }
+    return count;
+  }
+
   bool CheckToEnd() {
     ScriptEvent unused;
     while (error_.empty()) {
@@ -646,6 +658,7 @@ ScriptReader::ScriptReader(int fd, int stopFd) : impl_(std::make_unique<Impl>(fd
 ScriptReader::ScriptReader(std::string_view text) : impl_(std::make_unique<Impl>(text)) {}
 ScriptReader::~ScriptReader() = default;
 bool ScriptReader::Next(ScriptEvent& event, std::string& shotFile) { return impl_->Next(event, shotFile); }
+std::size_t ScriptReader::NextNames(std::span<ScriptEvent> events) { return impl_->NextNames(events); }
 bool ScriptReader::CheckToEnd() { return impl_->CheckToEnd(); }
 std::uint64_t ScriptReader::TrailingWaitMs() const { return impl_->TrailingWaitMs(); }
 const std::string& ScriptReader::Error() const { return impl_->Error(); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,12 @@ class ScriptReader {
   // script, or at a mistake, which Error() then names. event.shot counts the
   // shots read so far.
   bool Next(ScriptEvent& event, std::string& shotFile);
+  // The names that follow, as many as fit in `events`, as far as they can be
+  // read without reading on or waiting (what has been read already, each
+  // with the white space after it): Next's events, in bulk, for the common
+  // part of a script. 0 where the next token is anything else or lies
+  // beyond what has been read; Next then goes on.
+  std::size_t NextNames(std::span<ScriptEvent> events);
   // Reads the rest of the script only to check it, keeping no event and no
   // file name: true when it is good to its end, else Error() names the
   // mistake as Next would have. For the pass that refuses a bad script

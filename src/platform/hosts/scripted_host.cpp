@@ -1,6 +1,7 @@
 #include "platform/hosts/scripted_host.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "platform/hosts/png_writer.h"
@@ -31,28 +32,33 @@ class ParsedScript final : public ScriptSource {
   std::size_t next_ = 0;
 };
 
-// A ScriptReader with one event of look-ahead.
+// A ScriptReader read ahead by the names it has read already, a batch at a
+// time (from a pipe, no further than what has arrived), and else by one
+// event: a call for each key of a long script was a good part of its run.
 class StreamSource final : public ScriptSource {
  public:
   explicit StreamSource(std::unique_ptr<ScriptReader> reader) : reader_(std::move(reader)) {}
   const ScriptEvent* Peek() override {
-    if (!haveNext_ && !ended_) {
-      haveNext_ = reader_->Next(next_, nextShotFile_);
-      ended_ = !haveNext_;
-    }
-    return haveNext_ ? &next_ : nullptr;
+    if (next_ < count_) return &batch_[next_];
+    if (ended_) return nullptr;
+    next_ = 0;
+    count_ = reader_->NextNames(batch_);
+    if (count_ == 0 && reader_->Next(batch_[0], nextShotFile_)) count_ = 1;
+    ended_ = count_ == 0;
+    return ended_ ? nullptr : &batch_[0];
   }
   const std::string& ShotFile() const override { return nextShotFile_; }
-  void Take() override { haveNext_ = false; }
+  void Take() override { ++next_; }
   std::uint64_t TrailingWaitMs() const override { return reader_->TrailingWaitMs(); }
   std::string Error() const override { return reader_->Error(); }
-  std::size_t EventsLeft() const override { return haveNext_ ? 1 : 0; }
+  std::size_t EventsLeft() const override { return count_ - next_; }
 
  private:
+  static constexpr std::size_t kBatch = 64;
   std::unique_ptr<ScriptReader> reader_;
-  ScriptEvent next_;
-  std::string nextShotFile_;
-  bool haveNext_ = false;
+  std::array<ScriptEvent, kBatch> batch_{};
+  std::size_t next_ = 0, count_ = 0;
+  std::string nextShotFile_;  // of a shot, which is never in a batch of names
   bool ended_ = false;
 };
 
