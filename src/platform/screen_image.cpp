@@ -141,6 +141,8 @@ bool GroupsOnPage(const Page& page, const std::uint8_t* target, int height, int 
 // eighteen.
 template <PutAction kAction>
 void PutInkedGroups(std::uint8_t* target, std::span<const SpreadImage::InkedGroup> inked) {
+  // Unrolled: the loop's own count and jump were a third of the put.
+#pragma GCC unroll 4
   for (const SpreadImage::InkedGroup& group : inked) {
     std::uint8_t* pixels = target + group.offset;
     Store(pixels, Combine<kAction>(Load(pixels), group.pixels));

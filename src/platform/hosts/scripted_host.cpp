@@ -125,13 +125,18 @@ bool ScriptedHost::Happen(HostPort& pc, const ScriptEvent& next) {
     pc.PressKey(key);
     return true;
   }
+  HappenOther(pc, next);
+  return false;
+}
+
+void ScriptedHost::HappenOther(HostPort& pc, const ScriptEvent& next) {
   const ScriptEvent event = next;
   const std::string shotFile = event.kind == ScriptEvent::Kind::Shot ? source_->ShotFile() : std::string();
   source_->Take();
   switch (event.kind) {
     case ScriptEvent::Kind::Key:
       pc.PressKey(event.key);
-      return true;
+      break;
     case ScriptEvent::Kind::Move:
       pc.MovePointer(event.x, event.y);
       break;
@@ -148,7 +153,6 @@ bool ScriptedHost::Happen(HostPort& pc, const ScriptEvent& next) {
       TakeShot(pc, shotFile, event.line);
       break;
   }
-  return false;
 }
 
 void ScriptedHost::TakeShot(const HostPort& pc, const std::string& file, int line) {

@@ -100,6 +100,9 @@ class ScriptedHost final : public Host {
   // The next event, `next` as Peek gave it, happens now; returns whether it
   // was a key.
   bool Happen(HostPort& pc, const ScriptEvent& next);
+  // Happen for every event but a key, apart so that a key's path stays
+  // short.
+  void HappenOther(HostPort& pc, const ScriptEvent& next);
   void TakeShot(const HostPort& pc, const std::string& file, int line);
 
   std::unique_ptr<ScriptSource> source_;
