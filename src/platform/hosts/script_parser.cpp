@@ -391,8 +391,9 @@ class ScriptReader::Impl {
   // name without a second look at the bytes. Nothing for any other token (a
   // comment ahead, too near the end of what has been read, not a name):
   // position_ and line_ have then moved past the white space only, and
-  // NextToken reads on from there.
-  const Name* QuickName() {
+  // NextToken reads on from there. Inlined in the loops that call it once a
+  // name: the call was a tenth of its cost.
+  [[gnu::always_inline]] const Name* QuickName() {
     if constexpr (std::endian::native != std::endian::little) return nullptr;
     if (inComment_) return nullptr;
     const char* const data = text_.data();
