@@ -154,18 +154,25 @@ struct WindowHost::Impl {
     }
   }
 
-  // Takes every event the system has queued, without waiting.
+  // Takes every event the system has queued, without waiting. (Not
+  // SDL_PollEvent: with SDL's marker left in the queue, see TakeQueued, it
+  // would stop at the marker without asking the window system.)
   void Pump(HostPort& pc) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) Handle(event, pc);
+    SDL_PumpEvents();
+    TakeQueued(pc);
     lastPumpMs = Now();
   }
 
   // Takes the events SDL has already read from the window system, asking it
-  // for nothing more.
+  // for nothing more. SDL's own marker of the end of what it last read (the
+  // poll sentinel) stays in the queue: while it is there, SDL_WaitEvent
+  // goes straight to its wait, which asks the window system once before it
+  // sleeps. Without it, SDL_WaitEvent would ask once more on its way in: a
+  // round of empty reads of the X connection for every repeat of a held key.
   void TakeQueued(HostPort& pc) {
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event, pc);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) > 0) Handle(event, pc);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_POLLSENTINEL + 1, SDL_LASTEVENT) > 0) Handle(event, pc);
   }
 
   // Sleeps until the next event or deadline, then takes it and the rest.
