@@ -8,7 +8,9 @@ packages=(g++ cmake make pkg-config dpkg-dev python3 libsdl2-dev libpng-dev zlib
 # their peers; --docs: what remakes the README's pictures; --web: what builds
 # the web page (emscripten, with the acorn parser it runs) and what tests and
 # measures it (Chromium); --fresh-check: what builds the brand-new Debian 12 of
-# scripts/fresh-debian-check.sh. Any number may be given together.
+# scripts/fresh-debian-check.sh; --profile: what lists the functions a window
+# session runs (scripts/update-window-session-functions.sh). Any number may be
+# given together.
 for need in "$@"; do
   case "$need" in
     --test) packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang clang-tidy libclang-rt-14-dev xvfb xdotool libx11-6 python3 python3-pcbasic strace acl git file
@@ -21,7 +23,8 @@ for need in "$@"; do
     --docs) packages+=(imagemagick python3 python3-pcbasic) ;;
     --web) packages+=(emscripten node-acorn chromium python3) ;;
     --fresh-check) packages+=(debootstrap git) ;;
-    *) echo "install-packages: unknown option $need (--test, --measure, --docs, --web, --fresh-check)" >&2; exit 2 ;;
+    --profile) packages+=(xvfb python3 libx11-6 libxtst6 valgrind) ;;
+    *) echo "install-packages: unknown option $need (--test, --measure, --docs, --web, --fresh-check, --profile)" >&2; exit 2 ;;
   esac
 done
 
