@@ -1,4 +1,4 @@
-// png_file.h with libpng.
+// png_file.h with libpng, loaded by the first call (platform/libpng_loader.h).
 #include <png.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/fatal_error.h"
+#include "platform/libpng_loader.h"
 #include "platform/png_file.h"
 
 namespace pm {
@@ -17,20 +18,30 @@ constexpr int kOpaque = 255;
 constexpr int kRgbaChannels = 4;
 constexpr std::size_t kSignatureBytes = 8;
 
+// libpng's callbacks run only inside a call that has loaded it.
+const Libpng& Loaded() { return *LoadLibpng(); }
+
+// png_jmpbuf, through the table.
+std::jmp_buf& JumpBuffer(const Libpng& libpng, png_structp png) {
+  return *libpng.setLongjmpFn(png, std::longjmp, sizeof(std::jmp_buf));
+}
+
 struct ReadSource {
   std::string_view bytes;
   std::size_t offset = 0;
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
-  auto* source = static_cast<ReadSource*>(png_get_io_ptr(png));
-  if (source->bytes.size() - source->offset < length) png_error(png, "the file ends before the picture does");
+  const Libpng& libpng = Loaded();
+  auto* source = static_cast<ReadSource*>(libpng.getIoPtr(png));
+  if (source->bytes.size() - source->offset < length) libpng.error(png, "the file ends before the picture does");
   std::memcpy(out, source->bytes.data() + source->offset, length);
   source->offset += length;
 }
 
 void WriteToMemory(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  const Libpng& libpng = Loaded();
+  auto* out = static_cast<std::string*>(libpng.getIoPtr(png));
   out->append(reinterpret_cast<const char*>(data), length);
 }
 
@@ -43,9 +54,10 @@ struct ErrorText {
 };
 
 void KeepError(png_structp png, png_const_charp message) {
-  auto* error = static_cast<ErrorText*>(png_get_error_ptr(png));
+  const Libpng& libpng = Loaded();
+  auto* error = static_cast<ErrorText*>(libpng.getErrorPtr(png));
   std::snprintf(error->text, sizeof error->text, "%s", message);
-  png_longjmp(png, 1);
+  libpng.longjmp(png, 1);
 }
 
 void IgnoreWarning(png_structp, png_const_charp) {}
@@ -57,39 +69,40 @@ FileError Unreadable(const ErrorText& error) {
                  std::string(error.text[0] != '\0' ? error.text : "libpng could not read it"));
 }
 
-bool HasSignature(std::string_view file) {
+bool HasSignature(const Libpng& libpng, std::string_view file) {
   return file.size() >= kSignatureBytes &&
-         png_sig_cmp(reinterpret_cast<png_const_bytep>(file.data()), 0, kSignatureBytes) == 0;
+         libpng.sigCmp(reinterpret_cast<png_const_bytep>(file.data()), 0, kSignatureBytes) == 0;
 }
 
 // The workers below are where libpng may jump from: everything they touch
 // is owned by the caller, and nothing with a destructor lives in their
 // frames. Each returns false when libpng gave up.
 
-bool EncodeRows(const IndexedPng* picture, const png_color* palette, std::string* out, ErrorText* error) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, KeepError, IgnoreWarning);
+bool EncodeRows(const Libpng& libpng, const IndexedPng* picture, const png_color* palette, std::string* out,
+                ErrorText* error) {
+  png_structp png = libpng.createWriteStruct(PNG_LIBPNG_VER_STRING, error, KeepError, IgnoreWarning);
   if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  png_infop info = libpng.createInfoStruct(png);
+  if (info == nullptr || setjmp(JumpBuffer(libpng, png))) {
+    libpng.destroyWriteStruct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, out, WriteToMemory, FlushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture->width), static_cast<png_uint_32>(picture->height),
-               picture->bitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, static_cast<int>(picture->palette.size()));
+  libpng.setWriteFn(png, out, WriteToMemory, FlushNothing);
+  libpng.setIHDR(png, info, static_cast<png_uint_32>(picture->width), static_cast<png_uint_32>(picture->height),
+                 picture->bitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+  libpng.setPLTE(png, info, palette, static_cast<int>(picture->palette.size()));
   if (!picture->alpha.empty()) {
-    png_set_tRNS(png, info, picture->alpha.data(), static_cast<int>(picture->alpha.size()), nullptr);
+    libpng.setTRNS(png, info, picture->alpha.data(), static_cast<int>(picture->alpha.size()), nullptr);
   }
-  png_write_info(png, info);
+  libpng.writeInfo(png, info);
   // One index a byte in, packed to the bit depth by libpng.
-  if (picture->bitDepth < 8) png_set_packing(png);
+  if (picture->bitDepth < 8) libpng.setPacking(png);
   for (int y = 0; y < picture->height; ++y) {
-    png_write_row(png, picture->indices.data() + static_cast<std::size_t>(y) * picture->width);
+    libpng.writeRow(png, picture->indices.data() + static_cast<std::size_t>(y) * picture->width);
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  libpng.writeEnd(png, nullptr);
+  libpng.destroyWriteStruct(&png, &info);
   return true;
 }
 
@@ -99,42 +112,42 @@ struct RgbaRead {
   bool ownAlpha = false;
 };
 
-bool DecodeRgbaRows(ReadSource* source, int maxWidth, int maxHeight, ErrorText* error, std::vector<png_byte>* rgba,
-                    std::vector<png_bytep>* rows, RgbaRead* read) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, error, KeepError, IgnoreWarning);
+bool DecodeRgbaRows(const Libpng& libpng, ReadSource* source, int maxWidth, int maxHeight, ErrorText* error,
+                    std::vector<png_byte>* rgba, std::vector<png_bytep>* rows, RgbaRead* read) {
+  png_structp png = libpng.createReadStruct(PNG_LIBPNG_VER_STRING, error, KeepError, IgnoreWarning);
   if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
+  png_infop info = libpng.createInfoStruct(png);
+  if (info == nullptr || setjmp(JumpBuffer(libpng, png))) {
+    libpng.destroyReadStruct(&png, &info, nullptr);
     return false;
   }
-  png_set_read_fn(png, source, ReadFromMemory);
-  png_read_info(png, info);
-  read->width = png_get_image_width(png, info);
-  read->height = png_get_image_height(png, info);
+  libpng.setReadFn(png, source, ReadFromMemory);
+  libpng.readInfo(png, info);
+  read->width = libpng.getImageWidth(png, info);
+  read->height = libpng.getImageHeight(png, info);
   read->ownAlpha =
-      (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+      (libpng.getColorType(png, info) & PNG_COLOR_MASK_ALPHA) != 0 || libpng.getValid(png, info, PNG_INFO_tRNS) != 0;
   if (read->width > static_cast<png_uint_32>(maxWidth) || read->height > static_cast<png_uint_32>(maxHeight)) {
     read->tooLarge = true;
-    png_destroy_read_struct(&png, &info, nullptr);
+    libpng.destroyReadStruct(&png, &info, nullptr);
     return true;
   }
   // Every kind of PNG to 8-bit RGBA, with no gamma correction: the colour
   // values come out as they are stored.
-  png_set_expand(png);
-  png_set_scale_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, kOpaque, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
+  libpng.setExpand(png);
+  libpng.setScale16(png);
+  libpng.setGrayToRgb(png);
+  libpng.setAddAlpha(png, kOpaque, PNG_FILLER_AFTER);
+  libpng.setInterlaceHandling(png);
+  libpng.readUpdateInfo(png, info);
   rgba->assign(static_cast<std::size_t>(read->width) * read->height * kRgbaChannels, 0);
   rows->assign(read->height, nullptr);
   for (png_uint_32 y = 0; y < read->height; ++y) {
     (*rows)[y] = rgba->data() + static_cast<std::size_t>(y) * read->width * kRgbaChannels;
   }
-  png_read_image(png, rows->data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
+  libpng.readImage(png, rows->data());
+  libpng.readEnd(png, nullptr);
+  libpng.destroyReadStruct(&png, &info, nullptr);
   return true;
 }
 
@@ -149,48 +162,48 @@ struct IndexedHeader {
   png_byte alpha[PNG_MAX_PALETTE_LENGTH];
 };
 
-bool DecodeIndexedRows(ReadSource* source, ErrorText* error, IndexedHeader* header, std::vector<std::uint8_t>* indices,
-                       std::vector<png_bytep>* rows) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, error, KeepError, IgnoreWarning);
+bool DecodeIndexedRows(const Libpng& libpng, ReadSource* source, ErrorText* error, IndexedHeader* header,
+                       std::vector<std::uint8_t>* indices, std::vector<png_bytep>* rows) {
+  png_structp png = libpng.createReadStruct(PNG_LIBPNG_VER_STRING, error, KeepError, IgnoreWarning);
   if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
+  png_infop info = libpng.createInfoStruct(png);
+  if (info == nullptr || setjmp(JumpBuffer(libpng, png))) {
+    libpng.destroyReadStruct(&png, &info, nullptr);
     return false;
   }
-  png_set_read_fn(png, source, ReadFromMemory);
-  png_read_info(png, info);
-  header->width = png_get_image_width(png, info);
-  header->height = png_get_image_height(png, info);
-  header->bitDepth = png_get_bit_depth(png, info);
-  header->indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-  header->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  libpng.setReadFn(png, source, ReadFromMemory);
+  libpng.readInfo(png, info);
+  header->width = libpng.getImageWidth(png, info);
+  header->height = libpng.getImageHeight(png, info);
+  header->bitDepth = libpng.getBitDepth(png, info);
+  header->indexed = libpng.getColorType(png, info) == PNG_COLOR_TYPE_PALETTE;
+  header->interlaced = libpng.getInterlaceType(png, info) != PNG_INTERLACE_NONE;
   if (!header->indexed) {
-    png_destroy_read_struct(&png, &info, nullptr);
+    libpng.destroyReadStruct(&png, &info, nullptr);
     return true;
   }
   png_colorp palette = nullptr;
-  if (png_get_PLTE(png, info, &palette, &header->paletteEntries) != 0) {
+  if (libpng.getPLTE(png, info, &palette, &header->paletteEntries) != 0) {
     std::copy(palette, palette + header->paletteEntries, header->palette);
   }
   png_bytep alpha = nullptr;
-  if (png_get_tRNS(png, info, &alpha, &header->alphaEntries, nullptr) == 0 || alpha == nullptr) {
+  if (libpng.getTRNS(png, info, &alpha, &header->alphaEntries, nullptr) == 0 || alpha == nullptr) {
     header->alphaEntries = 0;
   } else {
     std::copy(alpha, alpha + header->alphaEntries, header->alpha);
   }
   // One index a byte out.
-  png_set_packing(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
+  libpng.setPacking(png);
+  libpng.setInterlaceHandling(png);
+  libpng.readUpdateInfo(png, info);
   indices->assign(static_cast<std::size_t>(header->width) * header->height, 0);
   rows->assign(header->height, nullptr);
   for (png_uint_32 y = 0; y < header->height; ++y) {
     (*rows)[y] = indices->data() + static_cast<std::size_t>(y) * header->width;
   }
-  png_read_image(png, rows->data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
+  libpng.readImage(png, rows->data());
+  libpng.readEnd(png, nullptr);
+  libpng.destroyReadStruct(&png, &info, nullptr);
   return true;
 }
 
@@ -198,6 +211,8 @@ bool DecodeIndexedRows(ReadSource* source, ErrorText* error, IndexedHeader* head
 
 Result<std::string> EncodeIndexedPng(const IndexedPng& picture) {
   if (FileResult problem = CheckIndexedPng(picture)) return *problem;
+  const Result<Libpng>& libpng = LoadLibpng();
+  if (!libpng) return libpng.Error();
   const int entries = static_cast<int>(picture.palette.size());
   png_color palette[PNG_MAX_PALETTE_LENGTH];
   for (int i = 0; i < entries; ++i) {
@@ -206,20 +221,22 @@ Result<std::string> EncodeIndexedPng(const IndexedPng& picture) {
   }
   std::string out;
   ErrorText error;
-  if (!EncodeRows(&picture, palette, &out, &error)) {
+  if (!EncodeRows(*libpng, &picture, palette, &out, &error)) {
     return Refused("libpng could not write the picture" + std::string(error.text[0] != '\0' ? ": " : "") + error.text);
   }
   return out;
 }
 
 Result<RgbaPicture> DecodeRgbaPng(std::string_view file, int maxWidth, int maxHeight) {
-  if (!HasSignature(file)) return Refused("not a PNG file");
+  const Result<Libpng>& libpng = LoadLibpng();
+  if (!libpng) return libpng.Error();
+  if (!HasSignature(*libpng, file)) return Refused("not a PNG file");
   ReadSource source{file};
   ErrorText error;
   std::vector<png_byte> rgba;
   std::vector<png_bytep> rows;
   RgbaRead read;
-  if (!DecodeRgbaRows(&source, maxWidth, maxHeight, &error, &rgba, &rows, &read)) return Unreadable(error);
+  if (!DecodeRgbaRows(*libpng, &source, maxWidth, maxHeight, &error, &rgba, &rows, &read)) return Unreadable(error);
   if (read.tooLarge) {
     return Refused("a picture of " + std::to_string(read.width) + " x " + std::to_string(read.height) +
                    " pixels, larger than " + std::to_string(maxWidth) + " x " + std::to_string(maxHeight));
@@ -231,7 +248,7 @@ Result<RgbaPicture> DecodeRgbaPng(std::string_view file, int maxWidth, int maxHe
     IndexedHeader header;
     std::vector<std::uint8_t> indices;
     std::vector<png_bytep> indexRows;
-    if (!DecodeIndexedRows(&again, &error, &header, &indices, &indexRows)) return Unreadable(error);
+    if (!DecodeIndexedRows(*libpng, &again, &error, &header, &indices, &indexRows)) return Unreadable(error);
     for (std::size_t i = 0; i < indices.size(); ++i) {
       if (indices[i] >= header.paletteEntries) {
         return Refused("pixel (" + std::to_string(i % header.width) + ", " + std::to_string(i / header.width) +
@@ -249,13 +266,15 @@ Result<RgbaPicture> DecodeRgbaPng(std::string_view file, int maxWidth, int maxHe
 }
 
 Result<IndexedPng> DecodeIndexedPng(std::string_view file) {
-  if (!HasSignature(file)) return Refused("not a PNG file");
+  const Result<Libpng>& libpng = LoadLibpng();
+  if (!libpng) return libpng.Error();
+  if (!HasSignature(*libpng, file)) return Refused("not a PNG file");
   ReadSource source{file};
   ErrorText error;
   IndexedHeader header;
   std::vector<std::uint8_t> indices;
   std::vector<png_bytep> rows;
-  if (!DecodeIndexedRows(&source, &error, &header, &indices, &rows)) return Unreadable(error);
+  if (!DecodeIndexedRows(*libpng, &source, &error, &header, &indices, &rows)) return Unreadable(error);
   if (!header.indexed) return Refused("not an indexed PNG");
   IndexedPng picture;
   picture.width = static_cast<int>(header.width);
