@@ -60,6 +60,7 @@ inline constexpr const char* kLibpngName = "libpng16.so.16";
   FUNCTION(writeRow, png_write_row)
 
 struct Libpng {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): `member` is the name being declared.
 #define PM_LIBPNG_POINTER(member, function) decltype(&::function) member = nullptr;
   PM_LIBPNG_FUNCTIONS(PM_LIBPNG_POINTER)
 #undef PM_LIBPNG_POINTER

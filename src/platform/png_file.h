@@ -8,14 +8,17 @@
 // these three functions instead. The contract every implementation keeps:
 //
 // - Nothing outside the std types below crosses it: no library's types, no
-//   global state, no output but the return value. Each call is complete in
-//   itself and may run at any time.
+//   global state (beyond a library an implementation loads once), no output
+//   but the return value. Each call is complete in itself and may run at any
+//   time.
 // - Failures are returned, never thrown past the caller and never ended by a
 //   jump out of it; the error's message is "Bad file mode" and its detail one
 //   phrase for the user: "not a PNG file" (no PNG signature), "not a PNG that
 //   can be read: WHY" (a damaged or unsupported file), "a picture of W x H
 //   pixels, larger than MW x MH" (DecodeRgbaPng's limits), "not an indexed
-//   PNG" (DecodeIndexedPng of another colour type).
+//   PNG" (DecodeIndexedPng of another colour type), "cannot load NAME: WHY"
+//   (an implementation that loads its library at the first call, and could
+//   not).
 // - EncodeIndexedPng writes exactly the picture it is given: an indexed PNG of
 //   that bit depth, that palette in order and that tRNS, not interlaced, so
 //   every index is the pixel's palette entry. Any reader gets back the same
