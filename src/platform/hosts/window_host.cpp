@@ -169,10 +169,15 @@ struct WindowHost::Impl {
   // goes straight to its wait, which asks the window system once before it
   // sleeps. Without it, SDL_WaitEvent would ask once more on its way in: a
   // round of empty reads of the X connection for every repeat of a held key.
+  // A look passes over the marker without taking it, and the event it finds
+  // is then taken as the first of its type; the usual empty queue costs one
+  // look.
   void TakeQueued(HostPort& pc) {
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) > 0) Handle(event, pc);
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_POLLSENTINEL + 1, SDL_LASTEVENT) > 0) Handle(event, pc);
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      SDL_PeepEvents(&event, 1, SDL_GETEVENT, event.type, event.type);
+      Handle(event, pc);
+    }
   }
 
   // Sleeps until the next event or deadline, then takes it and the rest.
