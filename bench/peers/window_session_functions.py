@@ -9,7 +9,11 @@ default state directory, and with --state-dir; callgrind names every
 function that ran. The list holds their linkage names, sorted,
 one a line, after a header of comment lines.
 
-  window_session_functions.py --pixmason PATH --output FILE
+Given builds of more than one type (RelWithDebInfo, Release), it lists
+what each ran: the compilers' inlining makes different functions of the
+same code, and a name one build lacks matches nothing in it.
+
+  window_session_functions.py --pixmason PATH [--pixmason PATH...] --output FILE
 """
 
 import argparse
@@ -83,20 +87,13 @@ def linkage_names(program, wanted):
     return sorted(found)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--pixmason", required=True)
-    parser.add_argument("--output", required=True)
-    args = parser.parse_args()
-    for needed in ("Xvfb", "valgrind", "nm"):
-        if shutil.which(needed) is None:
-            sys.exit(f"window_session_functions: {needed} is not installed")
-    # Under callgrind every frame takes much longer: give each wait time.
-    measure_window.TIMEOUT *= 20
-
+def session_functions(program):
+    """The readable names of the functions of `program` that the measured
+    session ran, in both ways the measurement starts it."""
     scratch = pathlib.Path(tempfile.mkdtemp(prefix="pixmason-profile-"))
     server = None
     subject = None
+    ran = set()
     try:
         env = measure_window.private_environment(scratch / "home")
         server, display_name = measure_window.start_xvfb(env)
@@ -105,16 +102,15 @@ def main():
         display = measure_window.xwindow.Display()
         display.set_autorepeat(measure_window.REPEAT_DELAY_MS, measure_window.REPEAT_HZ)
         (scratch / "state").mkdir()
-        # Both ways the measurement starts it: the recovery copies in the
-        # default state directory, and in one given by --state-dir.
-        ran = set()
+        # The recovery copies in the default state directory, and in one
+        # given by --state-dir.
         for name, options in (("pixmason", []), ("pixmason, state dir", ["--state-dir", str(scratch / "state")])):
             # A file for each process: a child forked at start-up writes its
             # own at its end, which would otherwise replace the editor's.
             outputs = scratch / f"callgrind-{len(ran)}"
             outputs.mkdir()
-            argv = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={outputs}/%p",
-                    os.path.abspath(args.pixmason), *options]
+            argv = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={outputs}/%p", os.path.abspath(program),
+                    *options]
             subject = ProfiledPixmason(name, argv, "PIXEL MASONRY", env, scratch)
             subject.start(display)
             subject.measure(display)
@@ -123,9 +119,9 @@ def main():
             # A session that ended early (its window never drawn, say) names
             # only the start-up's few; such a list would lay out nothing.
             if len(session) < 100:
-                sys.exit(f"window_session_functions: the session {name!r} ran only {len(session)} functions")
+                sys.exit(f"window_session_functions: the session {name!r} of {program} ran only "
+                         f"{len(session)} functions")
             ran |= session
-        names = linkage_names(args.pixmason, ran)
     finally:
         if subject is not None:
             subject.stop()
@@ -133,11 +129,28 @@ def main():
             server.terminate()
             server.wait()
         shutil.rmtree(scratch, ignore_errors=True)
+    return ran
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--pixmason", required=True, action="append")
+    parser.add_argument("--output", required=True)
+    args = parser.parse_args()
+    for needed in ("Xvfb", "valgrind", "nm"):
+        if shutil.which(needed) is None:
+            sys.exit(f"window_session_functions: {needed} is not installed")
+    # Under callgrind every frame takes much longer: give each wait time.
+    measure_window.TIMEOUT *= 20
+
+    names = set()
+    for program in args.pixmason:
+        names |= set(linkage_names(program, session_functions(program)))
     if not names:
         sys.exit("window_session_functions: callgrind named no function of pixmason")
     with open(args.output, "w") as out:
         out.write(HEADER)
-        out.writelines(name + "\n" for name in names)
+        out.writelines(name + "\n" for name in sorted(names))
     print(f"{len(names)} functions written to {args.output}")
 
 
