@@ -5,8 +5,8 @@
 # function is compiled into a section of its own, and the link places the
 # sections of the functions named in src/app/window_session_functions.txt
 # (scripts/update-window-session-functions.sh makes the list from a session
-# run under callgrind) in an output section of their own before the rest of
-# the code: the window's resident code went from 550 to 330 KB. A name the
+# run under callgrind) first in .text, before the rest of the code: the
+# window's resident code went from about 550 to about 250 KB. A name the
 # code no longer has matches nothing, and a function missing from the list
 # is only placed with the rest, so a list behind the code costs memory and
 # nothing else.

@@ -83,12 +83,12 @@ struct ProgramRun {
   // the copy is removed by a quit and by a save, and left up to date when
   // the run ends any other way.
   ProgramResult Run(SubScreens& subScreens, const MainLoopObserver& onMainLoopPass = {});
-  // Between the program and `host`; declared first, since the machine is
-  // driven through it.
+  // ProgramOptions' start message and state directory, used once the start
+  // screen is out.
   std::string startMessage;
-  // Where recovery copies go (empty: none), looked at once the start screen
-  // is out.
   std::string stateDirectory;
+  // Between the program and `host`; declared before the machine, since the
+  // machine is driven through it.
   RecoveryKeeper keeper;
   Machine machine;
   Editor editor;
