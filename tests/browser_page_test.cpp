@@ -226,10 +226,10 @@ TEST(BrowserPageStorage, ReloadFindsTheSavedFileAndOffersTheUnsavedDrawing) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(page.WaitIdle());
   page.Type(drawn);
-  // The copy is written within a quarter of a second of the change, then
-  // stored in IndexedDB.
+  // The copy is written within a quarter of a second of the change (later
+  // on a busy machine), then stored in IndexedDB.
   ASSERT_TRUE(page.WaitFor("pixmason.unsaved()"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  ASSERT_TRUE(page.WaitFor("pixmason.copyKept()"));
   ASSERT_TRUE(page.WaitFor("pixmason.storageSettled()"));
   EXPECT_TRUE(page.Reload()) << "leaving the page with unsaved work asked nothing";
   ASSERT_TRUE(page.WaitIdle());

@@ -494,6 +494,11 @@
     idle: () => started && resting && events.length === 0,
     ended: () => ended,
     storageSettled: () => !dirty && !syncing,
+    // This tab's recovery copy is in its state directory.
+    copyKept: () => {
+      const own = kState + '/' + sessionStorage.getItem(kTabKey);
+      return Module.FS.analyzePath(own).exists && Module.FS.readdir(own).some((name) => name.endsWith('.recovery'));
+    },
     unsaved: () => unsaved,
     pointerLocked: () => document.pointerLockElement === canvas,
     pointerLockWanted: () => lockWanted,
