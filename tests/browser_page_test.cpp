@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -208,8 +209,13 @@ TEST(BrowserPageFiles, APngComesInAsAMemoryImageAndGoesOutAsAnIndexedPng) {
 
 // A save lives in the browser's storage, and so does the recovery copy of
 // the unsaved change after it: a reload (which asks first, the drawing being
-// unsaved) finds the file in the directory and offers the drawing back.
-TEST(BrowserPageStorage, ReloadFindsTheSavedFileAndOffersTheUnsavedDrawing) {
+// unsaved) finds the file in the directory, whole, and offers the drawing
+// back. So it does when the program arrives after the stored files have been
+// read (a slow network, a large program): the files are put in the
+// directory only once the program's memory is there.
+class BrowserPageStorage : public ::testing::TestWithParam<int> {};
+
+TEST_P(BrowserPageStorage, ReloadFindsTheSavedFileAndOffersTheUnsavedDrawing) {
   ScratchDirectory scratch("browser_reload");
   const std::string drawn = "Space F10 F2 Esc \"A\" \"KEPT\" Enter Esc Right Space Down Space";
   const std::string offered = scratch.Path() + "/offered";
@@ -221,7 +227,9 @@ TEST(BrowserPageStorage, ReloadFindsTheSavedFileAndOffersTheUnsavedDrawing) {
   const std::vector<std::uint8_t> offer = ScriptedFrame("", offered, offered + "/state");
   const std::vector<std::uint8_t> restore = ScriptedFrame("\"y\"", restored, restored + "/state");
 
-  StaticServer server(*WebSiteFolder());
+  std::map<std::string, int> lateFiles;
+  if (GetParam() > 0) lateFiles["pixmason-web.wasm"] = GetParam();
+  StaticServer server(*WebSiteFolder(), lateFiles);
   BrowserPage page(scratch.File("chromium"), PageUrl(server));
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(page.WaitIdle());
@@ -233,10 +241,59 @@ TEST(BrowserPageStorage, ReloadFindsTheSavedFileAndOffersTheUnsavedDrawing) {
   ASSERT_TRUE(page.WaitFor("pixmason.storageSettled()"));
   EXPECT_TRUE(page.Reload()) << "leaving the page with unsaved work asked nothing";
   ASSERT_TRUE(page.WaitIdle());
+  EXPECT_EQ(page.Evaluate("document.getElementById('console').textContent"), "");
   EXPECT_EQ(page.Evaluate("pixmason.files().join(' ')"), "KEPT.img");
+  const std::string kept = Base64Decode(page.Evaluate("pixmason.file('KEPT.img')"));
+  const std::string saved = ReadWholeFile(offered + "/KEPT.img");
+  EXPECT_TRUE(kept == saved) << "KEPT.img came back with " << kept.size() << " bytes, not its " << saved.size();
   EXPECT_EQ(FrameDifference(page.CanvasPixels(), offer), "") << "the page did not offer the kept drawing";
   page.Type("\"y\"");
   EXPECT_EQ(FrameDifference(page.CanvasPixels(), restore), "") << "the kept drawing did not come back";
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramArrives, BrowserPageStorage, ::testing::Values(0, 1500),
+                         [](const ::testing::TestParamInfo<int>& late) {
+                           return late.param == 0 ? std::string("AtOnce") : std::string("AfterTheStoredFiles");
+                         });
+
+// When what the browser stored cannot be read, the page says so and stores
+// nothing from then on, neither at its own sync nor at the program's fsync:
+// its directory, without the files it could not read, would otherwise take
+// the place of the stored one, and they would be gone.
+TEST(BrowserPageStorageUnread, NothingStoredIsLostWhenItCouldNotBeRead) {
+  ScratchDirectory scratch("browser_unread");
+  StaticServer server(*WebSiteFolder());
+  BrowserPage page(scratch.File("chromium"), PageUrl(server));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(page.WaitIdle());
+  page.Type("Space F10 F2 Esc \"A\" \"KEPT\" Enter Esc");
+  ASSERT_TRUE(page.WaitFor("pixmason.files().join(' ') === 'KEPT.img' && pixmason.storageSettled()"));
+  const std::string kept = page.Evaluate("pixmason.file('KEPT.img')");
+
+  // Reading a stored file fails once, at the next load: IndexedDB ends the
+  // reading with an error, as it does for a broken disk or a full quota.
+  page.RunBeforeEachLoad(
+      "if (sessionStorage.getItem('unreadable') === 'once') {"
+      "  sessionStorage.setItem('unreadable', 'done');"
+      "  const get = IDBObjectStore.prototype.get;"
+      "  IDBObjectStore.prototype.get = function (key) {"
+      "    const request = get.call(this, key);"
+      "    this.transaction.abort();"
+      "    return request;"
+      "  };"
+      "}");
+  page.Evaluate("sessionStorage.setItem('unreadable', 'once')");
+  page.Reload();
+  ASSERT_TRUE(page.WaitIdle());
+  EXPECT_NE(page.Evaluate("document.getElementById('console').textContent").find("could not be read"),
+            std::string::npos);
+  page.Type("Right Space F10 F2 Esc \"A\" \"OTHER\" Enter Esc");
+  ASSERT_TRUE(page.WaitFor("pixmason.files().includes('OTHER.img') && pixmason.storageSettled()"));
+
+  page.Reload();
+  ASSERT_TRUE(page.WaitIdle());
+  EXPECT_EQ(page.Evaluate("pixmason.files().join(' ')"), "KEPT.img");
+  EXPECT_TRUE(page.Evaluate("pixmason.file('KEPT.img')") == kept) << "KEPT.img did not come back whole";
 }
 
 }  // namespace

@@ -74,6 +74,7 @@
   let dirty = false;
   let syncing = false;
   let started = false;
+  let storageUnread = false;
   // What each file request waits for, in the order they were made.
   const fileRequests = [];
 
@@ -429,15 +430,34 @@
     }
   }
 
-  // The directory and this tab's place, read from IndexedDB while the
-  // program is still compiling: emscripten's file system is there as soon
-  // as pixmason-web.js has run (Module.preInit), before its runtime is.
+  // The directory and this tab's place, read from IndexedDB as soon as the
+  // program's memory is there. Emscripten's file system is there before
+  // (Module.preInit), but a file with something in it cannot be made in it
+  // until then: one read from storage earlier would come out empty, and go
+  // back to storage so at the next change.
   async function prepareFiles() {
     const FS = Module.FS;
     makeDirectory(kRoot);
+    // What was stored could not all be read: storing this tab's directory
+    // would put it in the place of the stored one, and what was not read
+    // would be gone. The directory is stored by the page's sync and, at
+    // every fsync, by emscripten itself: both come through here.
+    const storeOrRead = Module.IDBFS.syncfs;
+    Module.IDBFS.syncfs = (mount, populate, callback) => {
+      if (!populate && storageUnread) {
+        callback(null);
+        return;
+      }
+      storeOrRead(mount, populate, callback);
+    };
     FS.mount(Module.IDBFS, {}, kRoot);
+    await memoryThere;
     await new Promise((resolve) => FS.syncfs(true, (error) => {
-      if (error) page.console('pixmason: the files stored in the browser could not be read (' + error + ')\n');
+      if (error) {
+        storageUnread = true;
+        page.console('pixmason: the files stored in the browser could not be read (' + error +
+                     '); this tab stores nothing, so they stay as they were: download what you make here\n');
+      }
       resolve();
     }));
     closeEarly();
@@ -451,6 +471,10 @@
     return tab;
   }
   let filesPrepared = null;
+  let memoryIsThere = null;
+  const memoryThere = new Promise((resolve) => {
+    memoryIsThere = resolve;
+  });
 
   async function start() {
     performance.mark('pm-runtime');
@@ -472,10 +496,13 @@
     canvas,
     print: (text) => page.console(text + '\n'),
     printErr: (text) => page.console(text + '\n'),
-    // The program compiled from the fetch begun at the top of this script.
+    // The program compiled from the fetch begun at the top of this script;
+    // its memory is there once emscripten has received it.
     instantiateWasm: (imports, receive) => {
-      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-          .catch((error) => showFailure('its program did not load', error));
+      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+        receive(instance, module);
+        memoryIsThere();
+      })).catch((error) => showFailure('its program did not load', error));
       return {};
     },
     preInit: () => {

@@ -176,9 +176,24 @@ std::string Base64Decode(const std::string& text) {
 // --- the server ---
 struct StaticServer::Thread {
   std::thread thread;
+  // The late answers, each in a thread of its own.
+  std::vector<std::thread> late;
 };
 
-StaticServer::StaticServer(std::string folder) : folder_(std::move(folder)) {
+namespace {
+
+void SendAll(int connection, const std::string& answer) {
+  for (std::size_t sent = 0; sent < answer.size();) {
+    const ssize_t wrote = send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+    if (wrote <= 0) return;
+    sent += static_cast<std::size_t>(wrote);
+  }
+}
+
+}  // namespace
+
+StaticServer::StaticServer(std::string folder, std::map<std::string, int> lateFiles)
+    : folder_(std::move(folder)), lateFiles_(std::move(lateFiles)) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -200,6 +215,7 @@ StaticServer::~StaticServer() {
     const char byte = 0;
     [[maybe_unused]] const ssize_t ignored = write(stop_[1], &byte, 1);
     thread_->thread.join();
+    for (std::thread& late : thread_->late) late.join();
   }
   for (const int fd : {listener_, stop_[0], stop_[1]}) {
     if (fd >= 0) close(fd);
@@ -214,7 +230,6 @@ void StaticServer::Serve() {
     const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) continue;
     Answer(connection);
-    close(connection);
   }
 }
 
@@ -223,7 +238,10 @@ void StaticServer::Answer(int connection) {
   char chunk[4096];
   while (request.find("\r\n\r\n") == std::string::npos) {
     const ssize_t got = read(connection, chunk, sizeof chunk);
-    if (got <= 0) return;
+    if (got <= 0) {
+      close(connection);
+      return;
+    }
     request.append(chunk, static_cast<std::size_t>(got));
   }
   std::istringstream line(request.substr(0, request.find("\r\n")));
@@ -231,12 +249,27 @@ void StaticServer::Answer(int connection) {
   line >> method >> target;
   target = target.substr(0, target.find_first_of("?#"));
   if (target == "/") target = "/index.html";
+  const std::string answer = method == "GET" ? Response(target) : Response("");
+  const auto late = lateFiles_.find(target.substr(1));
+  if (late == lateFiles_.end()) {
+    SendAll(connection, answer);
+    close(connection);
+    return;
+  }
+  thread_->late.emplace_back([connection, answer, delay = late->second] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    SendAll(connection, answer);
+    close(connection);
+  });
+}
+
+std::string StaticServer::Response(const std::string& target) const {
   static const std::map<std::string, std::string> kTypes = {
       {".html", "text/html"}, {".js", "text/javascript"}, {".css", "text/css"}, {".wasm", "application/wasm"}};
-  const fs::path path = fs::path(folder_) / target.substr(1);
+  const fs::path path = fs::path(folder_) / target.substr(std::min<std::size_t>(1, target.size()));
   std::ifstream file(path, std::ios::binary);
   std::string header, body;
-  if (method != "GET" || target.find("..") != std::string::npos || !file) {
+  if (target.empty() || target.find("..") != std::string::npos || !file) {
     body = "not found";
     header = "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n";
   } else {
@@ -246,12 +279,7 @@ void StaticServer::Answer(int connection) {
              (type == kTypes.end() ? std::string("application/octet-stream") : type->second) + "\r\n";
   }
   header += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
-  const std::string answer = header + body;
-  for (std::size_t sent = 0; sent < answer.size();) {
-    const ssize_t wrote = send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-    if (wrote <= 0) return;
-    sent += static_cast<std::size_t>(wrote);
-  }
+  return header + body;
 }
 
 // --- the browser ---
@@ -543,6 +571,10 @@ void BrowserPage::Upload(const std::vector<std::string>& paths) {
 
 void BrowserPage::AllowDownloads(const std::string& folder) {
   Call("Browser.setDownloadBehavior", "{\"behavior\":\"allow\",\"downloadPath\":" + Quoted(folder) + "}", false);
+}
+
+void BrowserPage::RunBeforeEachLoad(const std::string& script) {
+  Call("Page.addScriptToEvaluateOnNewDocument", "{\"source\":" + Quoted(script) + "}");
 }
 
 std::string BrowserPage::Screenshot() {

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,10 +26,12 @@ namespace pm::test {
 std::string Base64Decode(const std::string& text);
 
 // A static file server on 127.0.0.1, on a port of its own, in a thread of
-// its own, until it is destroyed.
+// its own, until it is destroyed. A file named in `lateFiles` is answered
+// that many milliseconds after it is asked for, the others meanwhile, as a
+// slow network would bring a large file.
 class StaticServer {
  public:
-  explicit StaticServer(std::string folder);
+  explicit StaticServer(std::string folder, std::map<std::string, int> lateFiles = {});
   ~StaticServer();
   StaticServer(const StaticServer&) = delete;
   StaticServer& operator=(const StaticServer&) = delete;
@@ -37,8 +40,10 @@ class StaticServer {
  private:
   void Serve();
   void Answer(int connection);
+  std::string Response(const std::string& target) const;
 
   std::string folder_;
+  std::map<std::string, int> lateFiles_;
   int listener_ = -1;
   int port_ = 0;
   int stop_[2] = {-1, -1};
@@ -89,6 +94,8 @@ class BrowserPage {
   void Upload(const std::vector<std::string>& paths);
   // Downloads go into `folder` without asking.
   void AllowDownloads(const std::string& folder);
+  // `script` runs in every page loaded from now on, before the page's own.
+  void RunBeforeEachLoad(const std::string& script);
 
   // Chromium's own process and every process it started.
   std::vector<pid_t> Processes() const;
