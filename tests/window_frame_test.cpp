@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "platform/hosts/frame_changes.h"
@@ -169,26 +170,36 @@ TEST(WindowFrame, PicturesAreFourByThreeCentredAndPaintedOnlyWhereTheyChange) {
   }
 }
 
-TEST(WindowFrame, ASixteenBitSurfaceIsComparedInItsOwnPixels) {
-  Surface surface(640, 480, SDL_PIXELFORMAT_RGB565);
-  ASSERT_NE(surface.surface, nullptr) << SDL_GetError();
-  WindowFrame frame;
-  frame.SurfaceChanged(surface.surface);
-  auto page = std::make_unique<Page>();
-  Fill(*page, {0, 0, kPageWidth - 1, kPageHeight - 1}, 9);
-  ASSERT_EQ(PutRows(frame, *page).size(), 1u);
-  EXPECT_TRUE(PutRows(frame, *page).empty()) << "nothing changed";
-  Fill(*page, {10, 20, 17, 33}, 4);
-  const std::vector<SDL_Rect> cell = PutRows(frame, *page);
-  ASSERT_EQ(cell.size(), 1u);
-  EXPECT_EQ((std::array{cell[0].x, cell[0].w}), (std::array{10, 8}));
-  EXPECT_EQ((std::array{cell[0].y, cell[0].h}), (std::array{27, 20}));  // page rows 20..33 of 350 in 480
-  const auto pixel = [&](int x, int y) {
-    return static_cast<const Uint16*>(
-        surface.surface->pixels)[static_cast<std::size_t>(y) * (surface.surface->pitch / 2) + x];
-  };
-  EXPECT_EQ(pixel(12, 30), surface.Colour(4));
-  EXPECT_EQ(pixel(9, 30), surface.Colour(9));
+TEST(WindowFrame, SurfacesOfEveryPixelSizeAreComparedAndPaintedInTheirOwnPixels) {
+  // What SDL itself paints into a surface of the same format is the
+  // reference: a frame that stored or compared a pixel's bytes in another
+  // order would differ from it, or would find a change where there is none.
+  for (const Uint32 format : {SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    Surface surface(640, 480, format);
+    Surface reference(640, 480, format);
+    ASSERT_NE(surface.surface, nullptr) << SDL_GetError();
+    ASSERT_NE(reference.surface, nullptr) << SDL_GetError();
+    WindowFrame frame;
+    frame.SurfaceChanged(surface.surface);
+    auto page = std::make_unique<Page>();
+    Fill(*page, {0, 0, kPageWidth - 1, kPageHeight - 1}, 9);
+    ASSERT_EQ(PutRows(frame, *page).size(), 1u);
+    EXPECT_TRUE(PutRows(frame, *page).empty()) << "nothing changed";
+    Fill(*page, {10, 20, 17, 33}, 4);
+    const std::vector<SDL_Rect> cell = PutRows(frame, *page);
+    ASSERT_EQ(cell.size(), 1u);
+    EXPECT_EQ((std::array{cell[0].x, cell[0].w}), (std::array{10, 8}));
+    EXPECT_EQ((std::array{cell[0].y, cell[0].h}), (std::array{27, 20}));  // page rows 20..33 of 350 in 480
+    SDL_FillRect(reference.surface, nullptr, reference.Colour(9));
+    SDL_FillRect(reference.surface, &cell[0], reference.Colour(4));
+    const auto rowBytes = static_cast<std::size_t>(640 * SDL_BYTESPERPIXEL(format));
+    for (int y = 0; y < 480; ++y) {
+      const auto* painted = static_cast<const std::uint8_t*>(surface.surface->pixels) + y * surface.surface->pitch;
+      const auto* expected = static_cast<const std::uint8_t*>(reference.surface->pixels) + y * reference.surface->pitch;
+      ASSERT_EQ(std::memcmp(painted, expected, rowBytes), 0) << "window row " << y;
+    }
+  }
 }
 
 TEST(WindowFrame, WithoutASurfaceNothingIsPut) {

@@ -41,6 +41,7 @@ void RecoveryWriter::Keep(const RecoveryDrawing& drawing) {
     wake = !pending_ && !busy_;
     pending_ = drawing;
     pendingRemove_ = false;
+    NoteState();
   }
   if (wake) wake_.NotifyAll();
 }
@@ -53,6 +54,7 @@ void RecoveryWriter::Remove() {
     handedOver_.reset();
     pending_.reset();
     pendingRemove_ = true;
+    NoteState();
   }
   wake_.NotifyAll();
 }
@@ -72,14 +74,25 @@ RecoveryOutcome RecoveryWriter::Settle() {
 }
 
 bool RecoveryWriter::Idle() {
+  // Asked at every input read: with a thread of its own, what the writer
+  // last noted, without its lock.
+  if (thread_.joinable()) return idle_.load(std::memory_order_acquire);
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!thread_.joinable()) WorkOnce(lock, false);
+  WorkOnce(lock, false);
   return !busy_ && !pending_ && !pendingRemove_;
 }
 
 std::optional<std::string> RecoveryWriter::TakeNewFailure() {
+  if (!untold_.load(std::memory_order_acquire)) return std::nullopt;
   const std::lock_guard<std::mutex> lock(mutex_);
-  return std::exchange(untoldFailure_, std::nullopt);
+  std::optional<std::string> failure = std::exchange(untoldFailure_, std::nullopt);
+  NoteState();
+  return failure;
+}
+
+void RecoveryWriter::NoteState() {
+  idle_.store(!busy_ && !pending_ && !pendingRemove_, std::memory_order_release);
+  untold_.store(untoldFailure_.has_value(), std::memory_order_release);
 }
 
 void RecoveryWriter::Run() {
@@ -130,6 +143,7 @@ bool RecoveryWriter::WorkOnce(std::unique_lock<std::mutex>& lock, bool hurry) {
     }
   }
   busy_ = false;
+  NoteState();
   return true;
 }
 

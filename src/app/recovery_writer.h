@@ -14,6 +14,7 @@
 // wakes for it while work waits, so the interval holds there too.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -66,6 +67,9 @@ class RecoveryWriter {
   // One piece of waiting work, if it is due (or `hurry`); the lock is held
   // and let go around the disk. False when nothing was done.
   bool WorkOnce(std::unique_lock<std::mutex>& lock, bool hurry);
+  // Notes for the lock-free questions what the state under the lock is now;
+  // called with the lock held.
+  void NoteState();
 
   const RecoveryStore& store_;
   const std::chrono::milliseconds interval_;
@@ -85,6 +89,9 @@ class RecoveryWriter {
   RecoveryOutcome outcome_;
   bool failing_ = false;
   std::optional<std::string> untoldFailure_;
+  // Idle and a failure untold, as last noted under the lock.
+  std::atomic<bool> idle_{true};
+  std::atomic<bool> untold_{false};
   std::chrono::steady_clock::time_point lastWrite_{};
   std::thread thread_;
 };

@@ -3,32 +3,71 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/hosts/png_writer.h"
 
 namespace pm {
 namespace {
 
-// One scaled row into the surface's own pixel layout.
-void WriteRow(SDL_Surface* surface, int windowRow, int windowColumn, const std::uint32_t* pixels, int count) {
-  auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(windowRow) * surface->pitch;
-  const int bytes = surface->format->BytesPerPixel;
-  std::uint8_t* at = row + static_cast<std::ptrdiff_t>(windowColumn) * bytes;
-  if (bytes == 4) {
-    std::memcpy(at, pixels, static_cast<std::size_t>(count) * 4);
-    return;
-  }
-  for (int i = 0; i < count; ++i, at += bytes) {
-    if (bytes == 2) {
-      const auto value = static_cast<std::uint16_t>(pixels[i]);
-      std::memcpy(at, &value, 2);
-    } else if (bytes == 3) {
-      // SDL keeps 24-bit pixels in the machine's byte order too.
-      const std::uint32_t value = pixels[i];
-      std::memcpy(at, &value, 3);
+// A surface pixel as SDL keeps it: 1, 2 and 4 bytes as a number of that
+// size, 3 bytes lowest first on a little-endian machine, highest first on a
+// big-endian one; the value is what SDL_MapRGB gives.
+template <int kBytes>
+std::uint32_t LoadPixel(const std::uint8_t* at) {
+  if constexpr (kBytes == 4) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, at, 4);
+    return value;
+  } else if constexpr (kBytes == 2) {
+    std::uint16_t value = 0;
+    std::memcpy(&value, at, 2);
+    return value;
+  } else if constexpr (kBytes == 3) {
+    if constexpr (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+      return static_cast<std::uint32_t>(at[0] | (at[1] << 8) | (at[2] << 16));
     } else {
-      *at = static_cast<std::uint8_t>(pixels[i]);
+      return static_cast<std::uint32_t>((at[0] << 16) | (at[1] << 8) | at[2]);
     }
+  } else {
+    return *at;
+  }
+}
+
+template <int kBytes>
+void StorePixel(std::uint8_t* at, std::uint32_t value) {
+  if constexpr (kBytes == 4) {
+    std::memcpy(at, &value, 4);
+  } else if constexpr (kBytes == 2) {
+    const auto narrow = static_cast<std::uint16_t>(value);
+    std::memcpy(at, &narrow, 2);
+  } else if constexpr (kBytes == 3) {
+    const int low = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0 : 2;
+    at[low] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+    at[2 - low] = static_cast<std::uint8_t>(value >> 16);
+  } else {
+    *at = static_cast<std::uint8_t>(value);
+  }
+}
+
+// Calls `work` with the surface's bytes per pixel as a constant, so the
+// loops over a row's pixels know their step.
+template <typename Work>
+void WithPixelBytes(int bytes, Work&& work) {
+  switch (bytes) {
+    case 4:
+      work(std::integral_constant<int, 4>{});
+      break;
+    case 3:
+      work(std::integral_constant<int, 3>{});
+      break;
+    case 2:
+      work(std::integral_constant<int, 2>{});
+      break;
+    default:
+      work(std::integral_constant<int, 1>{});
+      break;
   }
 }
 
@@ -60,7 +99,6 @@ void WindowFrame::SurfaceChanged(SDL_Surface* surface) {
     const Rgb& c = kEgaPalette[static_cast<std::size_t>(i)];
     colours_[static_cast<std::size_t>(i)] = SDL_MapRGB(surface_->format, c.red, c.green, c.blue);
   }
-  line_.resize(static_cast<std::size_t>(picture_.w));
 }
 
 bool WindowFrame::Begin() {
@@ -91,19 +129,17 @@ void WindowFrame::End() {
   whole_ = false;
 }
 
-inline bool WindowFrame::Shows(const std::uint8_t* line, int x, std::uint8_t colour) const {
-  const int column = columnStart_[x];
-  if (columnStart_[x + 1] == column) return true;
-  const std::uint8_t* at = line + static_cast<std::ptrdiff_t>(column) * bytesPerPixel_;
-  std::uint32_t value = 0;
-  // The pixel's bytes as WriteRow stores them: the low bytes of the value,
-  // in the machine's order.
-  if (bytesPerPixel_ == 4) {
-    std::memcpy(&value, at, 4);
-  } else {
-    std::memcpy(&value, at, static_cast<std::size_t>(bytesPerPixel_));
+template <int kBytes>
+int WindowFrame::Differing(const std::uint8_t* line, const std::uint8_t* row, int from, int to, int step) const {
+  for (int x = from; x != to + step; x += step) {
+    const int column = columnStart_[x];
+    if (columnStart_[x + 1] == column) continue;  // a page pixel no window pixel shows
+    if (LoadPixel<kBytes>(line + static_cast<std::ptrdiff_t>(column) * kBytes) !=
+        colours_[row[x] & (kColourCount - 1)]) {
+      return x;
+    }
   }
-  return value == colours_[colour & (kColourCount - 1)];
+  return to + step;
 }
 
 void WindowFrame::PutRow(int y, const std::uint8_t* row, int x1, int x2) {
@@ -111,34 +147,46 @@ void WindowFrame::PutRow(int y, const std::uint8_t* row, int x1, int x2) {
   const int top = rowStart_[y];
   const int height = rowStart_[y + 1] - top;
   if (height <= 0) return;  // a row no window row shows
-  int first = x1, last = x2;
-  if (!whole_) {
-    const std::uint8_t* line =
-        static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(top) * surface_->pitch;
-    while (first <= x2 && Shows(line, first, row[first])) ++first;
-    if (first > x2) return;
-    while (Shows(line, last, row[last])) --last;
-  }
-  const int left = columnStart_[first];
-  const int width = columnStart_[last + 1] - left;
-  std::uint32_t* out = line_.data();
-  for (int x = first; x <= last; ++x) {
-    const std::uint32_t colour = colours_[row[x] & (kColourCount - 1)];
-    for (int column = columnStart_[x]; column < columnStart_[x + 1]; ++column) *out++ = colour;
-  }
-  for (int windowRow = top; windowRow < top + height; ++windowRow) {
-    WriteRow(surface_, windowRow, left, line_.data(), width);
-  }
-  if (whole_) return;  // all of it is sent
+  auto* line = static_cast<std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(top) * surface_->pitch;
+  int left = 0, width = 0;
+  WithPixelBytes(bytesPerPixel_, [&](auto bytes) {
+    constexpr int kBytes = decltype(bytes)::value;
+    int first = x1, last = x2;
+    if (!whole_) {
+      first = Differing<kBytes>(line, row, x1, x2, 1);
+      if (first > x2) return;
+      last = Differing<kBytes>(line, row, x2, first, -1);
+    }
+    left = columnStart_[first];
+    width = columnStart_[last + 1] - left;
+    // The first window row of the page row, then copies of it below.
+    std::uint8_t* out = line + static_cast<std::ptrdiff_t>(left) * kBytes;
+    for (int x = first; x <= last; ++x) {
+      const std::uint32_t colour = colours_[row[x] & (kColourCount - 1)];
+      for (int column = columnStart_[x]; column < columnStart_[x + 1]; ++column, out += kBytes) {
+        StorePixel<kBytes>(out, colour);
+      }
+    }
+    std::uint8_t* const painted = line + static_cast<std::ptrdiff_t>(left) * kBytes;
+    const auto bytesWide = static_cast<std::size_t>(width) * kBytes;
+    for (int below = 1; below < height; ++below) {
+      std::memcpy(painted + static_cast<std::ptrdiff_t>(below) * surface_->pitch, painted, bytesWide);
+    }
+  });
+  if (whole_ || width <= 0) return;  // all of it is sent, or nothing differed
   // Rows in a run join one rectangle; past kMostUnsent, the last takes in
   // the rest.
   constexpr std::size_t kMostUnsent = 32;
-  const SDL_Rect painted{left, top, width, height};
   if ((y == lastRow_ + 1 || unsent_.size() >= kMostUnsent) && !unsent_.empty()) {
     SDL_Rect& joined = unsent_.back();
-    SDL_UnionRect(&joined, &painted, &joined);
+    const int right = std::max(joined.x + joined.w, left + width);
+    const int bottom = std::max(joined.y + joined.h, top + height);
+    joined.x = std::min(joined.x, left);
+    joined.y = std::min(joined.y, top);
+    joined.w = right - joined.x;
+    joined.h = bottom - joined.y;
   } else {
-    unsent_.push_back(painted);
+    unsent_.push_back(SDL_Rect{left, top, width, height});
   }
   lastRow_ = y;
 }

@@ -49,10 +49,12 @@ class WindowFrame {
   SDL_Rect Picture() const { return picture_; }
 
  private:
-  // Whether the surface row `line` (the first window row of a page row)
-  // shows colour `colour` for page column x; a page pixel that no window
-  // pixel shows shows anything.
-  bool Shows(const std::uint8_t* line, int x, std::uint8_t colour) const;
+  // The first page column from `from` towards `to` (by `step`, 1 or -1)
+  // whose pixel the surface row `line` (the first window row of the page
+  // row) does not show, or `to` + `step` when it shows them all; a page
+  // pixel that no window pixel shows shows anything.
+  template <int kBytes>
+  int Differing(const std::uint8_t* line, const std::uint8_t* row, int from, int to, int step) const;
 
   SDL_Surface* surface_ = nullptr;
   int bytesPerPixel_ = 4;
@@ -65,7 +67,6 @@ class WindowFrame {
   std::vector<int> columnStart_, rowStart_;
   std::array<std::uint32_t, kColourCount> colours_{};
   std::vector<SDL_Rect> unsent_;
-  std::vector<std::uint32_t> line_;  // one scaled row, in the surface's pixel format
 };
 
 }  // namespace pm

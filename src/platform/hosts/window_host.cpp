@@ -20,6 +20,9 @@ namespace {
 constexpr const char* kWindowTitle = "PIXEL MASONRY";
 constexpr int kDefaultRefreshHz = 60;
 constexpr int kMillisecondsPerSecond = 1000;
+// How often a read in a run of empty reads asks the window system for
+// events (see Impl::Read).
+constexpr std::uint64_t kEmptyRunAskIntervalMs = 4;
 
 std::optional<MouseButton> ButtonOf(Uint8 sdlButton) {
   if (sdlButton == SDL_BUTTON_LEFT) return MouseButton::Left;
@@ -157,11 +160,13 @@ struct WindowHost::Impl {
   // Takes every event the system has queued, without waiting. (Not
   // SDL_PollEvent: with SDL's marker left in the queue, see TakeQueued, it
   // would stop at the marker without asking the window system.)
-  void Pump(HostPort& pc) {
+  void Pump(HostPort& pc, std::uint64_t now) {
     SDL_PumpEvents();
+    queueTaken = false;
     TakeQueued(pc);
-    lastPumpMs = Now();
+    lastPumpMs = now;
   }
+  void Pump(HostPort& pc) { Pump(pc, Now()); }
 
   // Takes the events SDL has already read from the window system, asking it
   // for nothing more. SDL's own marker of the end of what it last read (the
@@ -178,6 +183,7 @@ struct WindowHost::Impl {
       SDL_PeepEvents(&event, 1, SDL_GETEVENT, event.type, event.type);
       Handle(event, pc);
     }
+    queueTaken = true;
   }
 
   // Sleeps until the next event or deadline, then takes it and the rest.
@@ -194,6 +200,7 @@ struct WindowHost::Impl {
       got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(*deadline - now, SDL_MAX_SINT32)));
     }
     lastPumpMs = Now();
+    queueTaken = false;
     if (got != 0) Handle(event, pc);
     TakeQueued(pc);
   }
@@ -201,20 +208,25 @@ struct WindowHost::Impl {
   // Every input read of the program. The program polls in loops that read
   // many times a millisecond; asking the window system for events costs a
   // call to it each time, so a read asks at most once a millisecond and
-  // otherwise takes what SDL already has. What arrives meanwhile is taken
-  // by the next millisecond's read, or by the sleep, which asks before it
-  // waits.
+  // otherwise takes what SDL already has, if anything came since SDL was
+  // last asked. In a run of empty reads, which ends within a few reads in
+  // the sleep that asks before it waits, a read asks only once
+  // kEmptyRunAskIntervalMs have passed: a held key's repeat, whose frame
+  // takes the window system's millisecond, costs no ask after it. What
+  // arrives meanwhile is taken by a later read or by the sleep; so is an
+  // event another thread pushes into SDL's queue (the interrupt).
   void Read(HostPort& pc, ReadKind kind) {
     input.CountRead();
-    if (Now() != lastPumpMs) {
-      Pump(pc);
-    } else {
+    const std::uint64_t now = Now();
+    if (now != lastPumpMs && (emptyReads == 0 || now - lastPumpMs >= kEmptyRunAskIntervalMs)) {
+      Pump(pc, now);
+    } else if (!queueTaken) {
       TakeQueued(pc);
     }
     bool delivered = FeedKeys(pc);
     delivered = input.DeliverMouse(pc, kind) || delivered;
     PresentIfDue(pc);
-    bell->Idle(Now());
+    bell->Idle(now);
     if (delivered || (kind == ReadKind::KeyPoll && pc.KeysWaiting())) {
       emptyReads = 0;
       return;
@@ -246,6 +258,8 @@ struct WindowHost::Impl {
   bool suppressText = false;
   int emptyReads = 0;
   std::uint64_t lastPumpMs = static_cast<std::uint64_t>(-1);
+  // Everything SDL had queued was taken, and SDL has not been asked since.
+  bool queueTaken = false;
   int scale = 1;
   // The program's own deadline for the next sleep (WakeBy), and the event
   // type that Interrupt pushes.
