@@ -33,8 +33,9 @@ class WindowHost final : public Host {
   int Scale() const;
 
   // Host. Every input read takes the events the system has queued into the
-  // host's own queues (asking the window system at most once a millisecond;
-  // within one, what SDL already holds), then hands the PC what is due: typed keys into the
+  // host's own queues (asking the window system at most once a millisecond,
+  // and in a run of empty reads at most every few; between asks, what SDL
+  // already holds), then hands the PC what is due: typed keys into the
   // 15-key buffer as it has room (none is lost when the program falls
   // behind), button reports at once, and motion reports one per position
   // read while the program samples the pointer (all of them at once while
