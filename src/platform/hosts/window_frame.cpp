@@ -160,14 +160,14 @@ void WindowFrame::PutRow(int y, const std::uint8_t* row, int x1, int x2) {
     left = columnStart_[first];
     width = columnStart_[last + 1] - left;
     // The first window row of the page row, then copies of it below.
-    std::uint8_t* out = line + static_cast<std::ptrdiff_t>(left) * kBytes;
+    std::uint8_t* const painted = line + static_cast<std::ptrdiff_t>(left) * kBytes;
+    std::uint8_t* out = painted;
     for (int x = first; x <= last; ++x) {
       const std::uint32_t colour = colours_[row[x] & (kColourCount - 1)];
       for (int column = columnStart_[x]; column < columnStart_[x + 1]; ++column, out += kBytes) {
         StorePixel<kBytes>(out, colour);
       }
     }
-    std::uint8_t* const painted = line + static_cast<std::ptrdiff_t>(left) * kBytes;
     const auto bytesWide = static_cast<std::size_t>(width) * kBytes;
     for (int below = 1; below < height; ++below) {
       std::memcpy(painted + static_cast<std::ptrdiff_t>(below) * surface_->pitch, painted, bytesWide);

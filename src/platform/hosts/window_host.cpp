@@ -166,7 +166,6 @@ struct WindowHost::Impl {
     TakeQueued(pc);
     lastPumpMs = now;
   }
-  void Pump(HostPort& pc) { Pump(pc, Now()); }
 
   // Takes the events SDL has already read from the window system, asking it
   // for nothing more. SDL's own marker of the end of what it last read (the
@@ -350,7 +349,7 @@ void WindowHost::Interrupt() {
 
 void WindowHost::Wait(HostPort& pc, std::uint64_t deadlineMs) {
   for (;;) {
-    impl_->Pump(pc);
+    impl_->Pump(pc, impl_->Now());
     // Nobody samples the pointer during a pause: the driver gets it all.
     impl_->input.DeliverAllMouse(pc);
     const bool keyPressed = impl_->FeedKeys(pc);
